@@ -1,0 +1,8 @@
+#include "pause.h"
+
+#include <cstdlib>
+
+void waitForKeyPress() {
+    // The command processor's own pause shows its prompt and waits for a key; its outcome does not matter.
+    static_cast<void>(std::system("pause"));
+}

@@ -1,0 +1,21 @@
+#ifndef ACCIDENT_SURVEY_SURVEY_H
+#define ACCIDENT_SURVEY_SURVEY_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+constexpr std::size_t regionCount = 5;
+
+using RegionTable = std::array<std::string, regionCount>;
+using CountTable = std::array<std::int32_t, regionCount>;
+
+// Asks for the accidents in one region until an answer line yields a count of 0 or more.
+// Ends the program with status 1 if standard input ends first.
+std::int32_t readAccidentCount(std::string regionName);
+
+// Names the first region with the smallest count, and that count.
+void reportFewestAccidents(const RegionTable& regions, const CountTable& accidents);
+
+#endif

@@ -1,0 +1,206 @@
+// The survey at a pipe: its exact standard output, standard error and exit status.
+
+#include "survey_program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> regions = {"North", "South", "East", "West", "Central"};
+const std::string largest = "2147483647";
+
+std::string questionsAfterNorth() {
+    std::string text;
+    for (std::size_t i = 1; i < regions.size(); ++i) {
+        text += question(regions[i]);
+    }
+    return text;
+}
+
+// An answer line given for North, and what the survey makes of it.
+struct AnswerCase {
+    std::string line;
+    std::string accepted; // the count it yields, or empty when refused
+    std::string refusal;  // the message when refused
+};
+
+void PrintTo(const AnswerCase& answer, std::ostream* os) {
+    *os << testing::PrintToString(answer.line);
+}
+
+class AnswerLine : public testing::TestWithParam<AnswerCase> {};
+
+// The other regions all answer with the largest count, so North (first on a tie) is always
+// reported, with the count its answer yielded, or with the largest count given on the retry.
+TEST_P(AnswerLine, IsAcceptedOrRefusedWithItsMessage) {
+    const AnswerCase& answer = GetParam();
+    std::string input = answer.line + "\n";
+    std::string expected = question("North");
+    if (answer.accepted.empty()) {
+        input += largest + "\n";
+        expected += answer.refusal + question("North");
+    }
+    for (std::size_t i = 1; i < regions.size(); ++i) {
+        input += largest + "\n";
+    }
+    expected += questionsAfterNorth() + report("North", answer.accepted.empty() ? largest : answer.accepted);
+
+    const RunResult result = runSurvey(input);
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Accepted, AnswerLine,
+                         testing::Values(AnswerCase{"7", "7", ""}, AnswerCase{"  12", "12", ""},
+                                         AnswerCase{"\t9", "9", ""}, AnswerCase{"+7", "7", ""},
+                                         AnswerCase{"007", "7", ""}, AnswerCase{"0", "0", ""},
+                                         AnswerCase{"-0", "0", ""}, AnswerCase{"5 apples", "5", ""},
+                                         AnswerCase{"3.9", "3", ""}, AnswerCase{"0x1A", "0", ""},
+                                         AnswerCase{"42\r", "42", ""}, AnswerCase{"8-", "8", ""},
+                                         AnswerCase{"2147483647", "2147483647", ""},
+                                         AnswerCase{"1e5", "1", ""}));
+
+INSTANTIATE_TEST_SUITE_P(Negative, AnswerLine,
+                         testing::Values(AnswerCase{"-4", "", negativeNumber},
+                                         AnswerCase{"  -1 apples", "", negativeNumber},
+                                         AnswerCase{"-2147483648", "", negativeNumber}));
+
+INSTANTIATE_TEST_SUITE_P(NotANumber, AnswerLine,
+                         testing::Values(AnswerCase{"", "", notANumber}, AnswerCase{"   ", "", notANumber},
+                                         AnswerCase{"\r", "", notANumber}, AnswerCase{"abc", "", notANumber},
+                                         AnswerCase{"a12", "", notANumber}, AnswerCase{"- 4", "", notANumber},
+                                         AnswerCase{"+", "", notANumber}, AnswerCase{"--5", "", notANumber},
+                                         AnswerCase{"+-5", "", notANumber}, AnswerCase{".5", "", notANumber},
+                                         AnswerCase{"2147483648", "", notANumber},
+                                         AnswerCase{"-2147483649", "", notANumber},
+                                         AnswerCase{"99999999999999999999999", "", notANumber}));
+
+// A whole survey, answered line by line.
+struct RunCase {
+    std::string name;
+    std::string input;
+    std::string dialogue; // everything before the report
+    std::string region;
+    std::string total;
+    std::vector<std::string> arguments;
+};
+
+void PrintTo(const RunCase& run, std::ostream* os) {
+    *os << run.name;
+}
+
+class WholeRun : public testing::TestWithParam<RunCase> {};
+
+TEST_P(WholeRun, ReportsTheFirstRegionWithTheFewestAccidents) {
+    const RunCase& run = GetParam();
+    RunOptions options;
+    options.input = run.input;
+    options.arguments = run.arguments;
+
+    const RunResult result = runSurvey(options);
+    EXPECT_EQ(result.out, run.dialogue + report(run.region, run.total));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+std::string fiveQuestions() {
+    return question("North") + questionsAfterNorth();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surveys, WholeRun,
+    testing::Values(
+        RunCase{"refusals_then_a_tie",
+                "4\nabc\n-2\n1\n1\n6\n3\n",
+                question("North") + question("South") + notANumber + question("South") + negativeNumber +
+                    question("South") + question("East") + question("West") + question("Central"),
+                "South",
+                "1",
+                {}},
+        RunCase{"negative_then_text_in_one_region",
+                "-1\nx\n5\n6\n7\n8\n9\n",
+                question("North") + negativeNumber + question("North") + notANumber + fiveQuestions(),
+                "North",
+                "5",
+                {}},
+        RunCase{"two_regions_tie", "5\n3\n3\n9\n4\n", fiveQuestions(), "South", "3", {}},
+        RunCase{"last_region_lowest", "2\n2\n2\n2\n1\n", fiveQuestions(), "Central", "1", {}},
+        RunCase{"all_equal", "8\n8\n8\n8\n8\n", fiveQuestions(), "North", "8", {}},
+        RunCase{"all_zero", "0\n0\n0\n0\n0\n", fiveQuestions(), "North", "0", {}},
+        RunCase{"first_of_two_zeros", "3\n5\n0\n0\n2\n", fiveQuestions(), "East", "0", {}},
+        RunCase{"a_single_accident", "9\n9\n9\n1\n9\n", fiveQuestions(), "West", "1", {}},
+        RunCase{"largest_counts", largest + "\n" + largest + "\n" + largest + "\n2147483646\n" + largest + "\n",
+                fiveQuestions(), "West", "2147483646", {}},
+        RunCase{"last_line_without_newline", "1\n2\n3\n4\n5", fiveQuestions(), "North", "1", {}},
+        RunCase{"crlf_line_ends", "6\r\n5\r\n4\r\n3\r\n2\r\n", fiveQuestions(), "Central", "2", {}},
+        RunCase{"arguments_ignored", "5\n3\n3\n9\n4\n", fiveQuestions(), "South", "3",
+                {"--help", "-v", "North", "0"}}),
+    [](const testing::TestParamInfo<RunCase>& param) { return param.param.name; });
+
+// Input that ends before all five counts are accepted.
+struct EarlyEndCase {
+    std::string name;
+    std::string input;
+    std::string dialogue; // what stands before the newline that ends the open question
+};
+
+void PrintTo(const EarlyEndCase& run, std::ostream* os) {
+    *os << run.name;
+}
+
+class EarlyEnd : public testing::TestWithParam<EarlyEndCase> {};
+
+TEST_P(EarlyEnd, StopsWithStatusOneAndNoReport) {
+    const EarlyEndCase& run = GetParam();
+    const RunResult result = runSurvey(run.input);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.out, run.dialogue + "\n");
+    EXPECT_EQ(result.err, inputEnded);
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, EarlyEnd,
+    testing::Values(EarlyEndCase{"no_input", "", question("North")},
+                    EarlyEndCase{"after_one_count", "3\n", question("North") + question("South")},
+                    EarlyEndCase{"after_four_counts", "3\n4\n5\n6\n",
+                                 question("North") + questionsAfterNorth()},
+                    EarlyEndCase{"after_refusals_only", "abc\n-1\n",
+                                 question("North") + notANumber + question("North") + negativeNumber +
+                                     question("North")},
+                    EarlyEndCase{"after_a_blank_last_line", "3\n  ",
+                                 question("North") + question("South") + notANumber + question("South")}),
+    [](const testing::TestParamInfo<EarlyEndCase>& param) { return param.param.name; });
+
+TEST(ClosedStreams, ClosedStandardInputEndsTheSurveyAtOnce) {
+    RunOptions options;
+    options.closeStdin = true;
+    const RunResult result = runSurvey(options);
+    EXPECT_EQ(result.out, question("North") + "\n");
+    EXPECT_EQ(result.err, inputEnded);
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+const std::string fiveCounts = "1\n2\n3\n4\n5\n";
+const std::string notWritten = "accident-survey: could not write to standard output\n";
+
+TEST(ClosedStreams, ReportThatCannotBeWrittenIsAFailure) {
+    RunOptions full;
+    full.input = fiveCounts;
+    full.stdoutPath = "/dev/full";
+    RunOptions closed;
+    closed.input = fiveCounts;
+    closed.closeStdout = true;
+
+    for (const RunOptions& options : {full, closed}) {
+        const RunResult result = runSurvey(options);
+        EXPECT_EQ(result.err, notWritten);
+        EXPECT_EQ(result.exitCode, 1);
+    }
+}
+
+} // namespace

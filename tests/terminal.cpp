@@ -1,0 +1,177 @@
+#include "terminal.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool sameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+           cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+[[noreturn]] void execProgram(const std::vector<std::string>& command, int gate) {
+    char go = 0;
+    while (read(gate, &go, 1) < 0 && errno == EINTR) {
+    }
+    close(gate);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    std::vector<char*> args;
+    for (const std::string& arg : command) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+std::string unreadInput() {
+    termios settings{};
+    tcgetattr(STDIN_FILENO, &settings);
+    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    std::array<unsigned char, 64> bytes{};
+    const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
+    std::string hex;
+    for (ssize_t i = 0; i < count; ++i) {
+        std::array<char, 3> digits{};
+        std::snprintf(digits.data(), digits.size(), "%02x", bytes.at(static_cast<std::size_t>(i)));
+        hex += digits.data();
+    }
+    return hex;
+}
+
+// Runs inside the terminal, in the place of a shell.
+[[noreturn]] void report(const std::vector<std::string>& command) {
+    termios before{};
+    tcgetattr(STDIN_FILENO, &before);
+    std::array<int, 2> gate{};
+    if (pipe(gate.data()) != 0) {
+        _exit(126);
+    }
+    const pid_t program = fork();
+    if (program == 0) {
+        close(gate[1]);
+        execProgram(command, gate[0]);
+    }
+    close(gate[0]);
+    // Ctrl-C and Ctrl-\ are meant for the program alone.
+    std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGQUIT, SIG_IGN);
+    std::printf("[pid %d]\n", static_cast<int>(program));
+    std::fflush(stdout);
+    close(gate[1]);
+
+    int status = 0;
+    while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    termios after{};
+    tcgetattr(STDIN_FILENO, &after);
+    const bool same = sameSettings(before, after);
+    std::printf("\n[end status=%d signal=%d same=%d left=%s]\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                WIFSIGNALED(status) ? WTERMSIG(status) : 0, same ? 1 : 0, unreadInput().c_str());
+    std::fflush(stdout);
+    _exit(0);
+}
+
+} // namespace
+
+TerminalRun startInTerminal(const std::vector<std::string>& command) {
+    TerminalRun run;
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    run.reporter = forkpty(&run.master, nullptr, nullptr, &size);
+    if (run.reporter < 0) {
+        throw std::runtime_error("forkpty failed");
+    }
+    if (run.reporter == 0) {
+        report(command);
+    }
+    if (waitForText(run, "[pid ")) {
+        run.program = std::stoi(run.screen.substr(run.seen));
+    }
+    return run;
+}
+
+bool waitForText(TerminalRun& run, const std::string& text, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const std::size_t found = run.screen.find(text, run.seen);
+        if (found != std::string::npos) {
+            run.seen = found + text.size();
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd output{run.master, POLLIN, 0};
+        if (poll(&output, 1, static_cast<int>(left.count())) <= 0) {
+            continue;
+        }
+        std::array<char, 4096> buffer{};
+        const ssize_t count = read(run.master, buffer.data(), buffer.size());
+        if (count <= 0) {
+            // The terminal has closed: everything there was to show has been shown.
+            return false;
+        }
+        run.screen.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+}
+
+void typeKeys(const TerminalRun& run, const std::string& keys) {
+    if (write(run.master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+        throw std::runtime_error("typing at the terminal failed");
+    }
+}
+
+termios terminalSettings(const TerminalRun& run) {
+    termios settings{};
+    tcgetattr(run.master, &settings);
+    return settings;
+}
+
+bool waitForEnding(TerminalRun& run, Ending& ending) {
+    if (!waitForText(run, "[end ") || !waitForText(run, "]")) {
+        return false;
+    }
+    const std::size_t start = run.screen.rfind("[end ");
+    const std::string line = run.screen.substr(start, run.seen - start);
+    std::array<char, 130> left{};
+    int same = 0;
+    const int fields = std::sscanf(line.c_str(), "[end status=%d signal=%d same=%d left=%128[0-9a-f]]", &ending.status,
+                                   &ending.signal, &same, left.data());
+    ending.sameSettings = same == 1;
+    ending.leftUnread = left.data();
+    return fields >= 3;
+}
+
+void closeTerminal(TerminalRun& run) {
+    if (run.reporter > 0) {
+        kill(-run.reporter, SIGKILL);
+        int status = 0;
+        waitpid(run.reporter, &status, 0);
+        run.reporter = -1;
+    }
+    if (run.master >= 0) {
+        close(run.master);
+        run.master = -1;
+    }
+}

@@ -1,0 +1,45 @@
+#ifndef ACCIDENT_SURVEY_TESTS_TERMINAL_H
+#define ACCIDENT_SURVEY_TESTS_TERMINAL_H
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+#include <termios.h>
+
+// A program running at a pseudo-terminal of its own, as a person would run it. A small reporter
+// in the terminal starts it, writes "[pid N]" first, waits for it and then writes
+// "[end status=N signal=N same=B left=HEX]": how it ended, whether the terminal's settings were
+// the same as before it started, and the input it left unread, in hexadecimal.
+struct TerminalRun {
+    pid_t reporter = -1;
+    pid_t program = -1;
+    int master = -1;
+    std::string screen;   // everything the terminal has shown
+    std::size_t seen = 0; // how far waitForText has looked
+};
+
+struct Ending {
+    int status = -1;
+    int signal = -1;
+    bool sameSettings = false;
+    std::string leftUnread;
+};
+
+TerminalRun startInTerminal(const std::vector<std::string>& command);
+
+// Reads the terminal until text shows after what earlier calls found; false if it never does.
+bool waitForText(TerminalRun& run, const std::string& text,
+                 std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+
+void typeKeys(const TerminalRun& run, const std::string& keys);
+termios terminalSettings(const TerminalRun& run);
+
+// Waits for the reporter's closing line and reads it; false if it never comes.
+bool waitForEnding(TerminalRun& run, Ending& ending);
+
+// Kills whatever is still running and closes the terminal.
+void closeTerminal(TerminalRun& run);
+
+#endif

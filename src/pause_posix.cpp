@@ -183,7 +183,7 @@ void waitForKeyPress() {
     restoreSignalActions(previous);
     if (signal != 0) {
         // Still blocked, so it is delivered below, with its default action, once the terminal is as found.
-        raise(signal);
+        static_cast<void>(raise(signal));
     }
     sigprocmask(SIG_SETMASK, &waitMask, nullptr);
 }

@@ -25,7 +25,8 @@ bool extractCount(const std::string& tempInput, std::int32_t& accidents) {
 
 } // namespace
 
-std::int32_t readAccidentCount(std::string regionName) {
+// Each call gets a copy of the region's name of its own.
+std::int32_t readAccidentCount(std::string regionName) { // NOLINT(performance-unnecessary-value-param)
     for (;;) {
         std::cout << "How many accidents happened in " << regionName << ": ";
         std::string tempInput;

@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Accepted, AnswerLine,
                                          AnswerCase{"-0", "0", ""}, AnswerCase{"5 apples", "5", ""},
                                          AnswerCase{"3.9", "3", ""}, AnswerCase{"0x1A", "0", ""},
                                          AnswerCase{"42\r", "42", ""}, AnswerCase{"8-", "8", ""},
-                                         AnswerCase{"2147483647", "2147483647", ""},
-                                         AnswerCase{"1e5", "1", ""}));
+                                         AnswerCase{"2147483647", "2147483647", ""}, AnswerCase{"1e5", "1", ""}));
 
 INSTANTIATE_TEST_SUITE_P(Negative, AnswerLine,
                          testing::Values(AnswerCase{"-4", "", negativeNumber},
@@ -133,12 +132,15 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"all_zero", "0\n0\n0\n0\n0\n", fiveQuestions(), "North", "0", {}},
         RunCase{"first_of_two_zeros", "3\n5\n0\n0\n2\n", fiveQuestions(), "East", "0", {}},
         RunCase{"a_single_accident", "9\n9\n9\n1\n9\n", fiveQuestions(), "West", "1", {}},
-        RunCase{"largest_counts", largest + "\n" + largest + "\n" + largest + "\n2147483646\n" + largest + "\n",
-                fiveQuestions(), "West", "2147483646", {}},
+        RunCase{"largest_counts",
+                largest + "\n" + largest + "\n" + largest + "\n2147483646\n" + largest + "\n",
+                fiveQuestions(),
+                "West",
+                "2147483646",
+                {}},
         RunCase{"last_line_without_newline", "1\n2\n3\n4\n5", fiveQuestions(), "North", "1", {}},
         RunCase{"crlf_line_ends", "6\r\n5\r\n4\r\n3\r\n2\r\n", fiveQuestions(), "Central", "2", {}},
-        RunCase{"arguments_ignored", "5\n3\n3\n9\n4\n", fiveQuestions(), "South", "3",
-                {"--help", "-v", "North", "0"}}),
+        RunCase{"arguments_ignored", "5\n3\n3\n9\n4\n", fiveQuestions(), "South", "3", {"--help", "-v", "North", "0"}}),
     [](const testing::TestParamInfo<RunCase>& param) { return param.param.name; });
 
 // Input that ends before all five counts are accepted.
@@ -167,8 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, EarlyEnd,
     testing::Values(EarlyEndCase{"no_input", "", question("North")},
                     EarlyEndCase{"after_one_count", "3\n", question("North") + question("South")},
-                    EarlyEndCase{"after_four_counts", "3\n4\n5\n6\n",
-                                 question("North") + questionsAfterNorth()},
+                    EarlyEndCase{"after_four_counts", "3\n4\n5\n6\n", question("North") + questionsAfterNorth()},
                     EarlyEndCase{"after_refusals_only", "abc\n-1\n",
                                  question("North") + notANumber + question("North") + negativeNumber +
                                      question("North")},

@@ -31,6 +31,7 @@ bool sameSettings(const termios& a, const termios& b) {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     std::vector<char*> args;
+    args.reserve(command.size() + 1);
     for (const std::string& arg : command) {
         args.push_back(const_cast<char*>(arg.c_str()));
     }

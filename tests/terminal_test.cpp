@@ -50,9 +50,7 @@ protected:
         return result;
     }
 
-    std::string shownAfterPrompt() const {
-        return run.screen.substr(run.screen.rfind(prompt) + prompt.size());
-    }
+    std::string shownAfterPrompt() const { return run.screen.substr(run.screen.rfind(prompt) + prompt.size()); }
 
     TerminalRun run;
 };
@@ -69,7 +67,8 @@ TEST_F(Terminal, RefusedAnswersStandOnLinesOfTheirOwnAndEndOfInputStopsTheSurvey
     EXPECT_TRUE(end.sameSettings);
     const std::string expected = question("North") + "abc\r\nPlease enter a number.\r\n" + question("North") +
                                  "-3\r\nPlease enter a non negative number.\r\n" + question("North") + "2\r\n" +
-                                 question("South") + "\r\naccident-survey: input ended before all 5 counts were entered\r\n";
+                                 question("South") +
+                                 "\r\naccident-survey: input ended before all 5 counts were entered\r\n";
     EXPECT_NE(run.screen.find(expected), std::string::npos) << run.screen;
     EXPECT_EQ(run.screen.find(prompt), std::string::npos);
 }
@@ -95,9 +94,8 @@ TEST_P(KeyPress, EndsTheWaitAndLeavesNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyPress,
-                         testing::Values(KeyCase{"letter", "x"}, KeyCase{"enter", "\r"},
-                                         KeyCase{"space", " "}, KeyCase{"arrow_up", "\x1b[A"},
-                                         KeyCase{"arrow_in_application_mode", "\x1bOB"},
+                         testing::Values(KeyCase{"letter", "x"}, KeyCase{"enter", "\r"}, KeyCase{"space", " "},
+                                         KeyCase{"arrow_up", "\x1b[A"}, KeyCase{"arrow_in_application_mode", "\x1bOB"},
                                          KeyCase{"page_down", "\x1b[6~"}, KeyCase{"ctrl_arrow", "\x1b[1;5C"},
                                          KeyCase{"escape", "\x1b"}, KeyCase{"alt_letter", "\x1bx"},
                                          KeyCase{"accented_letter", "\xc3\xa9"}, KeyCase{"ctrl_d", "\x04"},
@@ -139,7 +137,8 @@ TEST_P(SignalDuringWait, EndsTheProgramByThatSignalWithTheTerminalRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringWait,
-                         testing::Values(SignalCase{"ctrl_c", SIGINT, "\x03"}, SignalCase{"ctrl_backslash", SIGQUIT, "\x1c"},
+                         testing::Values(SignalCase{"ctrl_c", SIGINT, "\x03"},
+                                         SignalCase{"ctrl_backslash", SIGQUIT, "\x1c"},
                                          SignalCase{"sigint", SIGINT, ""}, SignalCase{"sigterm", SIGTERM, ""},
                                          SignalCase{"sighup", SIGHUP, ""}, SignalCase{"sigquit", SIGQUIT, ""}),
                          [](const testing::TestParamInfo<SignalCase>& param) { return param.param.name; });

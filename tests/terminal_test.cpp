@@ -50,7 +50,7 @@ protected:
         return result;
     }
 
-    std::string shownAfterPrompt() const { return run.screen.substr(run.screen.rfind(prompt) + prompt.size()); }
+    [[nodiscard]] std::string shownAfterPrompt() const { return run.screen.substr(run.screen.rfind(prompt) + prompt.size()); }
 
     TerminalRun run;
 };

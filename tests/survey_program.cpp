@@ -4,9 +4,28 @@
 
 namespace {
 
-std::vector<std::string>& storedCommand() {
-    static std::vector<std::string> command;
-    return command;
+struct Program {
+    std::vector<std::string> command;
+    bool windows = false;
+};
+
+Program& program() {
+    static Program stored;
+    return stored;
+}
+
+std::string foldLineEnds(const std::string& text) {
+    std::string folded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\r\n") != 0) {
+            folded += text[i];
+        }
+    }
+    return folded;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 } // namespace
@@ -16,15 +35,34 @@ const std::string negativeNumber = "Please enter a non negative number.\n";
 const std::string inputEnded = "accident-survey: input ended before all 5 counts were entered\n";
 
 const std::vector<std::string>& surveyCommand() {
-    return storedCommand();
+    return program().command;
 }
 
-void setSurveyCommand(std::vector<std::string> command) {
-    storedCommand() = std::move(command);
+void setSurveyCommand(std::vector<std::string> command, bool windows) {
+    program() = {std::move(command), windows};
 }
 
 RunResult runSurvey(const RunOptions& options) {
-    return runProgram(surveyCommand(), options);
+    RunResult result = runProgram(surveyCommand(), options);
+    if (program().windows) {
+        result.out = foldLineEnds(result.out);
+        result.err = foldLineEnds(result.err);
+    }
+    return result;
+}
+
+std::string closingPause(const std::string& out) {
+    if (!program().windows) {
+        return "";
+    }
+    for (const char* prompt : {"Press any key to continue . . . ", "Press any key to continue... "}) {
+        for (const std::string& pause : {std::string(prompt), std::string(prompt) + "\n"}) {
+            if (endsWith(out, pause)) {
+                return pause;
+            }
+        }
+    }
+    return "(the command processor's pause prompt)";
 }
 
 RunResult runSurvey(const std::string& input) {

@@ -7,12 +7,18 @@
 #include <vector>
 
 // The survey program under test, as given on the test binary's command line: a path, or a
-// command with its arguments.
+// command with its arguments. A Windows build writes CRLF line ends, which runSurvey folds to
+// LF, and ends a complete run with the command processor's pause.
 const std::vector<std::string>& surveyCommand();
-void setSurveyCommand(std::vector<std::string> command);
+void setSurveyCommand(std::vector<std::string> command, bool windows);
 
 RunResult runSurvey(const RunOptions& options);
 RunResult runSurvey(const std::string& input);
+
+// What a complete run writes after its report: nothing, or on Windows the command processor's
+// pause prompt that out ends with (in the native wording or in Wine's). When out ends with no
+// such prompt, a text that no output ends with, so that comparing with it fails.
+std::string closingPause(const std::string& out);
 
 // The dialogue as the survey writes it.
 std::string question(const std::string& region);

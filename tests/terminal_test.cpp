@@ -50,7 +50,9 @@ protected:
         return result;
     }
 
-    [[nodiscard]] std::string shownAfterPrompt() const { return run.screen.substr(run.screen.rfind(prompt) + prompt.size()); }
+    [[nodiscard]] std::string shownAfterPrompt() const {
+        return run.screen.substr(run.screen.rfind(prompt) + prompt.size());
+    }
 
     TerminalRun run;
 };

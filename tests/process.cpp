@@ -56,15 +56,7 @@ void closeFd(int& fd) {
     if (options.closeStdout) {
         close(STDOUT_FILENO);
     }
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    std::perror("exec");
-    _exit(127);
+    execCommand(argv);
 }
 
 void recordStatus(int status, RunResult& result) {
@@ -106,6 +98,18 @@ void feed(int& fd, const std::string& input, std::size_t& written) {
 }
 
 } // namespace
+
+void execCommand(const std::vector<std::string>& command) {
+    std::vector<char*> args;
+    args.reserve(command.size() + 1);
+    for (const std::string& arg : command) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    std::perror("exec");
+    _exit(127);
+}
 
 RunResult runProgram(const std::vector<std::string>& command, const RunOptions& options) {
     std::vector<std::string> argv = command;

@@ -27,4 +27,7 @@ struct RunResult {
 // through a pipe, and collects what it writes. A program that outlives the timeout is killed.
 RunResult runProgram(const std::vector<std::string>& command, const RunOptions& options);
 
+// Replaces the calling process (a freshly forked child) with command, found on the PATH.
+[[noreturn]] void execCommand(const std::vector<std::string>& command);
+
 #endif

@@ -1,5 +1,7 @@
 #include "terminal.h"
 
+#include "process.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -30,14 +32,7 @@ bool sameSettings(const termios& a, const termios& b) {
     close(gate);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    std::vector<char*> args;
-    args.reserve(command.size() + 1);
-    for (const std::string& arg : command) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
+    execCommand(command);
 }
 
 std::string unreadInput() {

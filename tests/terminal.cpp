@@ -145,7 +145,7 @@ termios terminalSettings(const TerminalRun& run) {
 }
 
 bool waitForEnding(TerminalRun& run, Ending& ending) {
-    if (!waitForText(run, "[end ") || !waitForText(run, "]")) {
+    if (!waitForText(run, "[end ") || !waitForText(run, "]\r\n")) {
         return false;
     }
     const std::size_t start = run.screen.rfind("[end ");

@@ -9,15 +9,18 @@
 
 namespace {
 
-const std::vector<std::string> regions = {"North", "South", "East", "West", "Central"};
 const std::string largest = "2147483647";
 
 std::string questionsAfterNorth() {
     std::string text;
-    for (std::size_t i = 1; i < regions.size(); ++i) {
-        text += question(regions[i]);
+    for (std::size_t i = 1; i < surveyRegions.size(); ++i) {
+        text += question(surveyRegions[i]);
     }
     return text;
+}
+
+std::string fiveQuestions() {
+    return question("North") + questionsAfterNorth();
 }
 
 // An answer line given for North, and what the survey makes of it.
@@ -43,7 +46,7 @@ TEST_P(AnswerLine, IsAcceptedOrRefusedWithItsMessage) {
         input += largest + "\n";
         expected += answer.refusal + question("North");
     }
-    for (std::size_t i = 1; i < regions.size(); ++i) {
+    for (std::size_t i = 1; i < surveyRegions.size(); ++i) {
         input += largest + "\n";
     }
     expected += questionsAfterNorth() + report("North", answer.accepted.empty() ? largest : answer.accepted);
@@ -106,10 +109,6 @@ TEST_P(WholeRun, ReportsTheFirstRegionWithTheFewestAccidents) {
     EXPECT_EQ(result.exitCode, 0);
 }
 
-std::string fiveQuestions() {
-    return question("North") + questionsAfterNorth();
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Surveys, WholeRun,
     testing::Values(
@@ -165,16 +164,16 @@ TEST_P(EarlyEnd, StopsWithStatusOneAndNoReport) {
     EXPECT_EQ(result.exitCode, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, EarlyEnd,
-    testing::Values(EarlyEndCase{"no_input", "", question("North")},
-                    EarlyEndCase{"after_one_count", "3\n", question("North") + question("South")},
-                    EarlyEndCase{"after_four_counts", "3\n4\n5\n6\n", question("North") + questionsAfterNorth()},
-                    EarlyEndCase{"after_refusals_only", "abc\n-1\n",
-                                 question("North") + notANumber + question("North") + negativeNumber +
-                                     question("North")},
-                    EarlyEndCase{"after_a_blank_last_line", "3\n  ",
-                                 question("North") + question("South") + notANumber + question("South")}),
-    [](const testing::TestParamInfo<EarlyEndCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Inputs, EarlyEnd,
+                         testing::Values(EarlyEndCase{"no_input", "", question("North")},
+                                         EarlyEndCase{"after_one_count", "3\n", question("North") + question("South")},
+                                         EarlyEndCase{"after_four_counts", "3\n4\n5\n6\n", fiveQuestions()},
+                                         EarlyEndCase{"after_refusals_only", "abc\n-1\n",
+                                                      question("North") + notANumber + question("North") +
+                                                          negativeNumber + question("North")},
+                                         EarlyEndCase{"after_a_blank_last_line", "3\n  ",
+                                                      question("North") + question("South") + notANumber +
+                                                          question("South")}),
+                         [](const testing::TestParamInfo<EarlyEndCase>& param) { return param.param.name; });
 
 } // namespace

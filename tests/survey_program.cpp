@@ -30,6 +30,8 @@ bool endsWith(const std::string& text, const std::string& end) {
 
 } // namespace
 
+const std::vector<std::string> surveyRegions = {"North", "South", "East", "West", "Central"};
+const std::string keyPrompt = "Press any key to continue . . . ";
 const std::string notANumber = "Please enter a number.\n";
 const std::string negativeNumber = "Please enter a non negative number.\n";
 const std::string inputEnded = "accident-survey: input ended before all 5 counts were entered\n";
@@ -55,8 +57,8 @@ std::string closingPause(const std::string& out) {
     if (!program().windows) {
         return "";
     }
-    for (const char* prompt : {"Press any key to continue . . . ", "Press any key to continue... "}) {
-        for (const std::string& pause : {std::string(prompt), std::string(prompt) + "\n"}) {
+    for (const std::string& prompt : {keyPrompt, std::string("Press any key to continue... ")}) {
+        for (const std::string& pause : {prompt, prompt + "\n"}) {
             if (endsWith(out, pause)) {
                 return pause;
             }
@@ -69,6 +71,17 @@ RunResult runSurvey(const std::string& input) {
     RunOptions options;
     options.input = input;
     return runSurvey(options);
+}
+
+std::string atTerminal(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        if (c == '\n') {
+            shown += '\r';
+        }
+        shown += c;
+    }
+    return shown;
 }
 
 std::string question(const std::string& region) {

@@ -21,11 +21,16 @@ RunResult runSurvey(const std::string& input);
 std::string closingPause(const std::string& out);
 
 // The dialogue as the survey writes it.
+extern const std::vector<std::string> surveyRegions;
+extern const std::string keyPrompt;
 std::string question(const std::string& region);
 std::string report(const std::string& region, const std::string& total);
 
 extern const std::string notANumber;
 extern const std::string negativeNumber;
 extern const std::string inputEnded;
+
+// Text as a terminal shows it: each line ended by CR LF.
+std::string atTerminal(const std::string& text);
 
 #endif

@@ -11,9 +11,7 @@
 
 namespace {
 
-const std::string prompt = "Press any key to continue . . . ";
-const std::string reportAtTerminal =
-    "The smallest accident is on the South region.\r\nIt has a total of 1 accident(s).\r\n";
+const std::string& prompt = keyPrompt;
 
 class Terminal : public testing::Test {
 protected:
@@ -30,12 +28,12 @@ protected:
 
     // Answers all five questions, South lowest, and waits for the prompt that follows the report.
     void surveyUpToThePrompt() {
-        const std::vector<std::string> regions = {"North", "South", "East", "West", "Central"};
         const std::vector<std::string> counts = {"3", "1", "4", "1", "5"};
-        for (std::size_t i = 0; i < regions.size(); ++i) {
-            answer(regions[i], counts[i]);
+        for (std::size_t i = 0; i < surveyRegions.size(); ++i) {
+            answer(surveyRegions[i], counts[i]);
         }
         ASSERT_TRUE(waitForText(run, prompt)) << run.screen;
+        const std::string reportAtTerminal = atTerminal(report("South", "1"));
         const std::string shown = run.screen.substr(0, run.seen);
         EXPECT_EQ(shown.substr(shown.size() - reportAtTerminal.size() - prompt.size()), reportAtTerminal + prompt);
         // Still waiting: its single-key mode is on, and nothing has come after the prompt.
@@ -67,10 +65,9 @@ TEST_F(Terminal, RefusedAnswersStandOnLinesOfTheirOwnAndEndOfInputStopsTheSurvey
     const Ending end = ending();
     EXPECT_EQ(end.status, 1);
     EXPECT_TRUE(end.sameSettings);
-    const std::string expected = question("North") + "abc\r\nPlease enter a number.\r\n" + question("North") +
-                                 "-3\r\nPlease enter a non negative number.\r\n" + question("North") + "2\r\n" +
-                                 question("South") +
-                                 "\r\naccident-survey: input ended before all 5 counts were entered\r\n";
+    const std::string expected =
+        atTerminal(question("North") + "abc\n" + notANumber + question("North") + "-3\n" + negativeNumber +
+                   question("North") + "2\n" + question("South") + "\n" + inputEnded);
     EXPECT_NE(run.screen.find(expected), std::string::npos) << run.screen;
     EXPECT_EQ(run.screen.find(prompt), std::string::npos);
 }

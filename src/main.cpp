@@ -1,22 +1,9 @@
+#include "failure.h"
 #include "pause.h"
 #include "survey.h"
 
 #include <cstdlib>
 #include <iostream>
-
-namespace {
-
-// A report that could not be written must not end as a success.
-int statusOfOutput() {
-    std::cout.flush();
-    if (std::cout.fail()) {
-        std::cerr << "accident-survey: could not write to standard output" << std::endl;
-        return EXIT_FAILURE;
-    }
-    return EXIT_SUCCESS;
-}
-
-} // namespace
 
 int main() {
     const RegionTable regions = {"North", "South", "East", "West", "Central"};
@@ -26,5 +13,8 @@ int main() {
     }
     reportFewestAccidents(regions, accidents);
     waitForKeyPress();
-    return statusOfOutput();
+    // A run whose output did not all arrive must not end as a success.
+    std::cout.flush();
+    checkOutputWritten();
+    return EXIT_SUCCESS;
 }

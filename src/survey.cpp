@@ -1,26 +1,52 @@
 #include "survey.h"
 
-#include <cstdlib>
+#include "failure.h"
+
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
+#include <new>
 #include <sstream>
 
 namespace {
+
+// No count can be returned once an answer cannot be had, so the run stops here rather than
+// asking again forever. The unanswered question is ended first, so that nothing that follows
+// stands after it.
+[[noreturn]] void stopUnanswered(const std::string& reason, int error = 0) {
+    std::cout << std::endl;
+    stopRun(reason, error);
+}
+
+// cin reads through C's stdin at its default settings, so stdin's error indicator tells a read
+// error from the end of input; getline turns a failed allocation for a long line into badbit.
+[[noreturn]] void stopWithoutAnswer(int readError) {
+    if (std::ferror(stdin) != 0) {
+        stopUnanswered("could not read standard input", readError);
+    }
+    if (std::cin.bad()) {
+        stopUnanswered("out of memory");
+    }
+    stopUnanswered("input ended before all " + std::to_string(regionCount) + " counts were entered");
+}
 
 // Only the stream's own extraction judges the line: "12 apples" yields 12 and "3.9" yields 3,
 // while a line without a leading number, or one outside the 32-bit range, fails.
 bool extractCount(const std::string& tempInput, std::int32_t& accidents) {
     accidents = 0;
-    std::stringstream parser(tempInput);
-    parser >> accidents;
-    return !parser.fail();
+    try {
+        std::stringstream parser(tempInput);
+        parser >> accidents;
+        return !parser.fail();
+    } catch (const std::bad_alloc&) {
+        // The parser works on a copy of the line, and a long line may leave no room for one.
+        stopUnanswered("out of memory");
+    }
 }
 
-// No count can be returned once input has ended, so the run stops here rather than
-// asking again forever. The newline ends the unanswered question.
-[[noreturn]] void stopAtEndOfInput() {
-    std::cout << std::endl;
-    std::cerr << "accident-survey: input ended before all " << regionCount << " counts were entered" << std::endl;
-    std::exit(EXIT_FAILURE);
+void writeLine(const char* text) {
+    std::cout << text << std::endl;
+    checkOutputWritten();
 }
 
 } // namespace
@@ -28,16 +54,19 @@ bool extractCount(const std::string& tempInput, std::int32_t& accidents) {
 // Each call gets a copy of the region's name of its own.
 std::int32_t readAccidentCount(std::string regionName) { // NOLINT(performance-unnecessary-value-param)
     for (;;) {
-        std::cout << "How many accidents happened in " << regionName << ": ";
+        // Flushed here rather than by the tie, so that a question that cannot be written ends the
+        // run before any more input is read.
+        std::cout << "How many accidents happened in " << regionName << ": " << std::flush;
+        checkOutputWritten();
         std::string tempInput;
         if (!std::getline(std::cin, tempInput)) {
-            stopAtEndOfInput();
+            stopWithoutAnswer(errno);
         }
         std::int32_t accidents = 0;
         if (!extractCount(tempInput, accidents)) {
-            std::cout << "Please enter a number." << std::endl;
+            writeLine("Please enter a number.");
         } else if (accidents < 0) {
-            std::cout << "Please enter a non negative number." << std::endl;
+            writeLine("Please enter a non negative number.");
         } else {
             return accidents;
         }
@@ -52,5 +81,7 @@ void reportFewestAccidents(const RegionTable& regions, const CountTable& acciden
         }
     }
     std::cout << "The smallest accident is on the " << regions.at(best) << " region." << std::endl;
+    checkOutputWritten();
     std::cout << "It has a total of " << accidents.at(best) << " accident(s)." << std::endl;
+    checkOutputWritten();
 }

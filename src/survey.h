@@ -12,7 +12,7 @@ using RegionTable = std::array<std::string, regionCount>;
 using CountTable = std::array<std::int32_t, regionCount>;
 
 // Asks for the accidents in one region until an answer line yields a count of 0 or more.
-// Ends the program with status 1 if standard input ends first.
+// Ends the run with status 1 if no answer can be had first, or if the question cannot be written.
 std::int32_t readAccidentCount(std::string regionName);
 
 // Names the first region with the smallest count, and that count.

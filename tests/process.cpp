@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,8 +42,20 @@ void closeFd(int& fd) {
 [[noreturn]] void execChild(const std::vector<std::string>& argv, const RunOptions& options, const Pipe& in,
                             const Pipe& out, const Pipe& err) {
     // The test process ignores SIGPIPE; the program must meet a closed pipe as it would anywhere else.
-    std::signal(SIGPIPE, SIG_DFL);
-    dup2(in.read, STDIN_FILENO);
+    std::signal(SIGPIPE, options.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+    if (!options.stdinPath.empty()) {
+        const int file = open(options.stdinPath.c_str(), options.stdinFlags);
+        dup2(file, STDIN_FILENO);
+    } else {
+        dup2(in.read, STDIN_FILENO);
+    }
+    if (options.nonBlockingStdin) {
+        fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
+    }
+    if (options.memoryLimit != 0) {
+        const rlimit limit{options.memoryLimit, options.memoryLimit};
+        setrlimit(RLIMIT_AS, &limit);
+    }
     dup2(err.write, STDERR_FILENO);
     if (!options.stdoutPath.empty()) {
         const int file = open(options.stdoutPath.c_str(), O_WRONLY);
@@ -87,12 +100,15 @@ void drainAvailable(int& fd, std::string& text) {
     }
 }
 
-void feed(int& fd, const std::string& input, std::size_t& written) {
+void feed(int& fd, const RunOptions& options, std::size_t& written) {
+    const std::string& input = options.input;
     const ssize_t count = write(fd, input.data() + written, input.size() - written);
     if (count > 0) {
         written += static_cast<std::size_t>(count);
     }
-    if (count < 0 || written == input.size()) {
+    if (written == input.size() && options.endlessInput) {
+        written = 0;
+    } else if (count < 0 || written == input.size()) {
         closeFd(fd);
     }
 }
@@ -126,10 +142,13 @@ RunResult runProgram(const std::vector<std::string>& command, const RunOptions& 
     closeFd(out.write);
     closeFd(err.write);
     fcntl(in.write, F_SETFL, O_NONBLOCK);
+    if (options.stdoutReaderGone) {
+        closeFd(out.read);
+    }
 
     RunResult result;
     std::size_t written = 0;
-    if (options.input.empty()) {
+    if (options.input.empty() && !options.holdInputBack) {
         closeFd(in.write);
     }
     const auto deadline = Clock::now() + options.timeout;
@@ -140,7 +159,8 @@ RunResult runProgram(const std::vector<std::string>& command, const RunOptions& 
             result.timedOut = true;
             break;
         }
-        std::array<pollfd, 3> fds{{{out.read, POLLIN, 0}, {err.read, POLLIN, 0}, {in.write, POLLOUT, 0}}};
+        const int feeding = options.holdInputBack ? -1 : in.write;
+        std::array<pollfd, 3> fds{{{out.read, POLLIN, 0}, {err.read, POLLIN, 0}, {feeding, POLLOUT, 0}}};
         poll(fds.data(), fds.size(), 20);
         if (fds[0].revents != 0) {
             drain(out.read, result.out);
@@ -149,7 +169,7 @@ RunResult runProgram(const std::vector<std::string>& command, const RunOptions& 
             drain(err.read, result.err);
         }
         if (fds[2].revents != 0) {
-            feed(in.write, options.input, written);
+            feed(in.write, options, written);
         }
         int status = 0;
         if (!exited && waitpid(pid, &status, WNOHANG) == pid) {

@@ -8,10 +8,18 @@
 // How the program under test gets its standard streams.
 struct RunOptions {
     std::string input;
+    bool endlessInput = false;  // input is fed again and again, for as long as the program reads it
+    bool holdInputBack = false; // the input pipe stays open, and nothing is written to it
+    bool nonBlockingStdin = false;
     std::vector<std::string> arguments;
     bool closeStdin = false;
     bool closeStdout = false;
-    std::string stdoutPath; // a file to write standard output to, in place of a pipe
+    std::string stdinPath; // a file to read standard input from, in place of a pipe, opened with stdinFlags
+    int stdinFlags = 0;
+    std::string stdoutPath;         // a file to write standard output to, in place of a pipe
+    bool stdoutReaderGone = false;  // nobody reads the standard output pipe
+    bool ignoreSigpipe = false;     // the program starts with SIGPIPE ignored
+    unsigned long memoryLimit = 0;  // the program's address space limit in bytes (RLIMIT_AS); 0 for none
     std::chrono::milliseconds timeout{10000};
 };
 

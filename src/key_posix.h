@@ -1,0 +1,9 @@
+#ifndef ACCIDENT_SURVEY_KEY_POSIX_H
+#define ACCIDENT_SURVEY_KEY_POSIX_H
+
+// Reads the bytes of one key from a terminal in single-key mode: a character, or the whole escape
+// sequence that an arrow, function or Alt-modified key sends, so that none of it is left over for
+// whoever reads the terminal next. Keys typed after it stay unread.
+void consumeKey(int terminal);
+
+#endif

@@ -60,21 +60,19 @@ void consumeRestOfCharacter(int terminal, unsigned char lead) {
 
 // What follows a key's first byte. Terminals that send Alt as an ESC prefix put one ESC before
 // the key's own bytes, which may begin with ESC themselves.
-void consumeRestOfKey(int terminal, unsigned char first, bool altPrefixAllowed) {
+void consumeRestOfKey(int terminal, unsigned char first) {
     if (first != escapeByte) {
         consumeRestOfCharacter(terminal, first);
         return;
     }
     unsigned char byte = 0;
-    if (!readByteSoon(terminal, byte)) {
+    if (!readByteSoon(terminal, byte) || (byte == escapeByte && !readByteSoon(terminal, byte))) {
         return;
     }
     if (byte == '[') {
         consumeControlSequence(terminal);
     } else if (byte == 'O') {
         readByteSoon(terminal, byte);
-    } else if (byte == escapeByte && altPrefixAllowed) {
-        consumeRestOfKey(terminal, byte, false);
     } else {
         consumeRestOfCharacter(terminal, byte);
     }
@@ -85,6 +83,6 @@ void consumeRestOfKey(int terminal, unsigned char first, bool altPrefixAllowed) 
 void consumeKey(int terminal) {
     unsigned char first = 0;
     if (read(terminal, &first, 1) == 1) {
-        consumeRestOfKey(terminal, first, true);
+        consumeRestOfKey(terminal, first);
     }
 }

@@ -95,12 +95,21 @@ sigset_t waitSignalSet() {
 }
 
 // SIGTSTP's default action is back, and the signal is blocked: raised and let through, it stops
-// the program here, and the program goes on from here when it is continued.
+// the program here, and the program goes on from here when it is continued. (In a process group
+// that no shell can continue, the system discards it instead, and the program goes on at once.)
 void stopAsAsked() {
     static_cast<void>(raise(SIGTSTP));
     const sigset_t stop = signalSet(SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     sigprocmask(SIG_BLOCK, &stop, nullptr);
+    // The SIGCONT that ended this stop is taken here, so that the wait sets up again only once.
+    sigset_t pending;
+    sigpending(&pending);
+    if (sigismember(&pending, SIGCONT) == 1) {
+        const sigset_t resume = signalSet(SIGCONT);
+        int taken = 0;
+        sigwait(&resume, &taken);
+    }
 }
 
 // The caught signals stay blocked except inside pselect, so none can slip in between the check
@@ -122,6 +131,48 @@ bool interruptedBySignal(bool watchKeys, const sigset_t& waitMask) {
     return false;
 }
 
+// Single-key mode comes first, so that a key pressed as soon as the prompt shows is not echoed
+// or lost. A prompt shown again after a stop goes on a line of its own. False if it could not be
+// written.
+bool showPrompt(const termios& singleKey, bool& promptLineOpen) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &singleKey);
+    std::cout << (promptLineOpen ? "\n" : "") << "Press any key to continue . . . " << std::flush;
+    promptLineOpen = true;
+    return !std::cout.fail();
+}
+
+// Puts the terminal back as it was found and ends the prompt line, then stops.
+void stopWithTerminalRestored(const termios& found, bool singleKeyOn, bool& promptLineOpen) {
+    if (singleKeyOn) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &found);
+    }
+    if (promptLineOpen) {
+        std::cout << std::endl;
+        promptLineOpen = false;
+    }
+    stopAsAsked();
+}
+
+// Acts on the signals that interrupted the wait. Returns the one that ends the program, if one
+// came; a stop or a continue means single-key mode is to be set again.
+int handleCaughtSignals(const SignalActions& previous, const termios& found, bool& singleKeyOn, bool& promptLineOpen) {
+    for (std::size_t i = 0; i < waitSignals.size(); ++i) {
+        if (!wasCaught(i, previous)) {
+            continue;
+        }
+        const int signal = waitSignals.at(i);
+        if (endsProgram(signal)) {
+            return signal;
+        }
+        if (signal == SIGTSTP) {
+            stopWithTerminalRestored(found, singleKeyOn, promptLineOpen);
+        }
+        singleKeyOn = false;
+        catchSignal(signal);
+    }
+    return 0;
+}
+
 } // namespace
 
 void waitForKeyPress() {
@@ -141,14 +192,10 @@ void waitForKeyPress() {
     bool promptLineOpen = false;
     int endingSignal = 0;
     int writeError = 0;
-    for (;;) {
+    while (endingSignal == 0) {
         if (!singleKeyOn && inForeground()) {
-            // Single-key mode comes first, so that a key pressed as soon as the prompt shows is not echoed or lost.
-            tcsetattr(STDIN_FILENO, TCSANOW, &singleKey);
             singleKeyOn = true;
-            std::cout << (promptLineOpen ? "\n" : "") << "Press any key to continue . . . " << std::flush;
-            promptLineOpen = true;
-            if (std::cout.fail()) {
+            if (!showPrompt(singleKey, promptLineOpen)) {
                 writeError = errno;
                 break;
             }
@@ -156,31 +203,7 @@ void waitForKeyPress() {
         if (!interruptedBySignal(singleKeyOn, waitMask)) {
             break;
         }
-        for (std::size_t i = 0; i < waitSignals.size() && endingSignal == 0; ++i) {
-            if (!wasCaught(i, previous)) {
-                continue;
-            }
-            const int signal = waitSignals.at(i);
-            if (endsProgram(signal)) {
-                endingSignal = signal;
-                break;
-            }
-            if (signal == SIGTSTP) {
-                if (singleKeyOn) {
-                    tcsetattr(STDIN_FILENO, TCSANOW, &found);
-                }
-                if (promptLineOpen) {
-                    std::cout << std::endl;
-                    promptLineOpen = false;
-                }
-                stopAsAsked();
-            }
-            singleKeyOn = false;
-            catchSignal(signal);
-        }
-        if (endingSignal != 0) {
-            break;
-        }
+        endingSignal = handleCaughtSignals(previous, found, singleKeyOn, promptLineOpen);
     }
 
     // A program in the background leaves the terminal to whoever has it.

@@ -67,16 +67,16 @@ RunOptions nonBlockingPipeAnsweredLate() {
 
 const std::string unreadable = "could not read standard input";
 
-INSTANTIATE_TEST_SUITE_P(
-    ReadError, Failure,
-    testing::Values(
-        FailureCase{"directory", readFrom("/", O_RDONLY), question("North") + "\n", diagnostic(unreadable, EISDIR)},
-        FailureCase{"write_only", readFrom("/dev/null", O_WRONLY), question("North") + "\n",
-                    diagnostic(unreadable, EBADF)},
-        FailureCase{"closed", closedStdin(), question("North") + "\n", diagnostic(unreadable, EBADF)},
-        FailureCase{"non_blocking_pipe_answered_late", nonBlockingPipeAnsweredLate(), question("North") + "\n",
-                    diagnostic(unreadable, EAGAIN)}),
-    [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(ReadError, Failure,
+                         testing::Values(FailureCase{"directory", readFrom("/", O_RDONLY), question("North") + "\n",
+                                                     diagnostic(unreadable, EISDIR)},
+                                         FailureCase{"write_only", readFrom("/dev/null", O_WRONLY),
+                                                     question("North") + "\n", diagnostic(unreadable, EBADF)},
+                                         FailureCase{"closed", closedStdin(), question("North") + "\n",
+                                                     diagnostic(unreadable, EBADF)},
+                                         FailureCase{"non_blocking_pipe_answered_late", nonBlockingPipeAnsweredLate(),
+                                                     question("North") + "\n", diagnostic(unreadable, EAGAIN)}),
+                         [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 RunOptions toFullDevice(const std::string& input, bool endless) {
     RunOptions options;
@@ -111,8 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"full_device_endless_refusals", toFullDevice("abc\n", true), "", diagnostic(unwritable, ENOSPC)},
         FailureCase{"gone_reader_endless_refusals", toGoneReaderIgnoringSigpipe("abc\n", true), "",
                     diagnostic(unwritable, EPIPE)},
-        FailureCase{"full_device_complete_survey", toFullDevice(fiveCounts, false), "",
-                    diagnostic(unwritable, ENOSPC)},
+        FailureCase{"full_device_complete_survey", toFullDevice(fiveCounts, false), "", diagnostic(unwritable, ENOSPC)},
         FailureCase{"closed_complete_survey", closedStdout(fiveCounts), "", diagnostic(unwritable, EBADF)},
         FailureCase{"gone_reader_complete_survey", toGoneReaderIgnoringSigpipe(fiveCounts, false), "",
                     diagnostic(unwritable, EPIPE)},
@@ -144,6 +143,14 @@ unsigned long smallestWorkingLimit() {
     return working;
 }
 
+void expectOutOfMemory(const RunResult& result) {
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.out, question("North") + "\n");
+    EXPECT_EQ(result.err, "accident-survey: out of memory\n");
+    EXPECT_EQ(result.exitCode, 1);
+}
+
 TEST(OutOfMemory, ALongAnswerLineEndsTheRunWithADiagnostic) {
 #ifdef ACCIDENT_SURVEY_PROGRAM_SANITIZED
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
@@ -159,12 +166,7 @@ TEST(OutOfMemory, ALongAnswerLineEndsTheRunWithADiagnostic) {
     for (const double share : {0.25, 1.0, 1.4, 1.6, 1.9}) {
         SCOPED_TRACE("limit: " + std::to_string(share) + " times the line's length beyond the least");
         options.memoryLimit = base + static_cast<unsigned long>(share * static_cast<double>(length));
-        const RunResult result = runSurvey(options);
-        EXPECT_FALSE(result.timedOut);
-        EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.out, question("North") + "\n");
-        EXPECT_EQ(result.err, "accident-survey: out of memory\n");
-        EXPECT_EQ(result.exitCode, 1);
+        expectOutOfMemory(runSurvey(options));
     }
 }
 

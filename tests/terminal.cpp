@@ -26,12 +26,17 @@ bool sameSettings(const termios& a, const termios& b) {
 }
 
 [[noreturn]] void execProgram(const std::vector<std::string>& command, int gate) {
+    setpgid(0, 0);
     char go = 0;
     while (read(gate, &go, 1) < 0 && errno == EINTR) {
     }
     close(gate);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    // The reporter ignores these as a shell does; the program starts with their default actions.
+    for (const int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) {
+        std::signal(signal, SIG_DFL);
+    }
     execCommand(command);
 }
 
@@ -53,10 +58,68 @@ std::string unreadInput() {
     return hex;
 }
 
-// Runs inside the terminal, in the place of a shell.
+void say(const char* text) {
+    std::printf("%s", text);
+    std::fflush(stdout);
+}
+
+void waitForChange(pid_t program, int& status) {
+    while (waitpid(program, &status, WUNTRACED) < 0) {
+        if (errno != EINTR) {
+            _exit(125);
+        }
+    }
+}
+
+// Whether the program, continued in the background, stops again (from touching the terminal
+// there) or ends within a short while; status then says how.
+bool changesSoon(pid_t program, int& status) {
+    for (int i = 0; i < 30; ++i) {
+        if (waitpid(program, &status, WUNTRACED | WNOHANG) == program) {
+            return true;
+        }
+        usleep(10000);
+    }
+    return false;
+}
+
+// Like a job-control shell when its job stops: takes the terminal back and puts back its own
+// settings, says how the program stopped, and takes commands from the terminal: "fg" continues
+// the program in the foreground, anything else ("bg") in the background. True when status has
+// been updated meanwhile.
+bool handleStop(pid_t program, int& status, const termios& before) {
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    termios atStop{};
+    tcgetattr(STDIN_FILENO, &atStop);
+    tcsetattr(STDIN_FILENO, TCSANOW, &before);
+    std::printf("\n[stopped signal=%d same=%d]\n", WSTOPSIG(status), sameSettings(before, atStop) ? 1 : 0);
+    std::fflush(stdout);
+    for (;;) {
+        std::array<char, 64> command{};
+        if (read(STDIN_FILENO, command.data(), command.size() - 1) <= 0) {
+            _exit(124);
+        }
+        if (std::strncmp(command.data(), "fg", 2) == 0) {
+            tcsetpgrp(STDIN_FILENO, program);
+            kill(-program, SIGCONT);
+            return false;
+        }
+        kill(-program, SIGCONT);
+        if (changesSoon(program, status)) {
+            return true;
+        }
+        say("[running in the background]\n");
+    }
+}
+
+// Runs inside the terminal, in the place of a shell: the program runs as a job of its own, in
+// the foreground.
 [[noreturn]] void report(const std::vector<std::string>& command) {
     termios before{};
     tcgetattr(STDIN_FILENO, &before);
+    for (const int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) {
+        std::signal(signal, SIG_IGN);
+    }
     std::array<int, 2> gate{};
     if (pipe(gate.data()) != 0) {
         _exit(126);
@@ -67,16 +130,24 @@ std::string unreadInput() {
         execProgram(command, gate[0]);
     }
     close(gate[0]);
-    // Ctrl-C and Ctrl-\ are meant for the program alone.
-    std::signal(SIGINT, SIG_IGN);
-    std::signal(SIGQUIT, SIG_IGN);
+    setpgid(program, program);
+    tcsetpgrp(STDIN_FILENO, program);
     std::printf("[pid %d]\n", static_cast<int>(program));
     std::fflush(stdout);
     close(gate[1]);
 
     int status = 0;
-    while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    bool known = false;
+    for (;;) {
+        if (!known) {
+            waitForChange(program, status);
+        }
+        if (!WIFSTOPPED(status)) {
+            break;
+        }
+        known = handleStop(program, status, before);
     }
+    tcsetpgrp(STDIN_FILENO, getpgrp());
     termios after{};
     tcgetattr(STDIN_FILENO, &after);
     const bool same = sameSettings(before, after);

@@ -9,9 +9,13 @@
 #include <termios.h>
 
 // A program running at a pseudo-terminal of its own, as a person would run it. A small reporter
-// in the terminal starts it, writes "[pid N]" first, waits for it and then writes
-// "[end status=N signal=N same=B left=HEX]": how it ended, whether the terminal's settings were
-// the same as before it started, and the input it left unread, in hexadecimal.
+// in the terminal, in the place of a job-control shell, starts it as a foreground job, writes
+// "[pid N]" first, waits for it and then writes "[end status=N signal=N same=B left=HEX]": how
+// it ended, whether the terminal's settings were the same as before it started, and the input it
+// left unread, in hexadecimal. When the program stops, the reporter takes the terminal back,
+// writes "[stopped signal=N same=B]" (B: whether the program had put the settings back) and reads
+// a command: "fg" continues the program in the foreground, "bg" in the background, after which it
+// writes "[running in the background]" unless the program stops again at once.
 struct TerminalRun {
     pid_t reporter = -1;
     pid_t program = -1;

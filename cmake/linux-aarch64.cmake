@@ -1,0 +1,12 @@
+# Cross-builds the Linux aarch64 (64-bit ARM) release program with Debian's g++-aarch64-linux-gnu.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+
+set(linuxTarget aarch64-linux-gnu)
+set(CMAKE_CXX_COMPILER ${linuxTarget}-g++)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${linuxTarget})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

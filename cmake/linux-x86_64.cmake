@@ -1,0 +1,6 @@
+# Builds the Linux x86-64 release program with Debian's x86-64 GCC, named by its target so that
+# the same compiler is used whatever machine builds it.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(CMAKE_CXX_COMPILER x86_64-linux-gnu-g++)

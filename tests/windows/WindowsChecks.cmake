@@ -1,0 +1,26 @@
+# What testing a Windows program here takes: a Wine prefix of the tests' own, made anew at the
+# start of each test run (the fixture "wine"), and the checks of the .exe file itself.
+include_guard()
+find_program(ACCIDENT_SURVEY_WINE wine REQUIRED)
+find_program(ACCIDENT_SURVEY_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(winePrefix ${CMAKE_CURRENT_BINARY_DIR}/wine-prefix)
+set(inWine ${CMAKE_CURRENT_SOURCE_DIR}/windows/in-wine.sh ${winePrefix})
+
+add_test(NAME windows.prefix COMMAND ${inWine} --create)
+add_test(NAME windows.prefix-stop COMMAND ${inWine} --stop)
+set_tests_properties(windows.prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+set_tests_properties(windows.prefix-stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+
+# <prefix>.standalone-exe: it needs no DLL but the system's. <prefix>.version-resource: its
+# properties name it and its version. Further arguments are the tests' properties.
+function(accident_survey_check_windows_program prefix exe)
+    set(checks ${CMAKE_CURRENT_SOURCE_DIR}/windows)
+    add_test(NAME ${prefix}.standalone-exe COMMAND ${checks}/check-imports.sh ${ACCIDENT_SURVEY_OBJDUMP} ${exe})
+    add_test(NAME ${prefix}.version-resource
+        COMMAND ${Python3_EXECUTABLE} ${checks}/check-version-resource.py ${exe}
+            "FileDescription=${PROJECT_DESCRIPTION}" "ProductName=${PROJECT_NAME}"
+            "FileVersion=${PROJECT_VERSION}" "ProductVersion=${PROJECT_VERSION}")
+    set_tests_properties(${prefix}.standalone-exe ${prefix}.version-resource PROPERTIES ${ARGN})
+endfunction()

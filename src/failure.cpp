@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iostream>
 
-void stopRun(const std::string& reason, int error) {
+void stopRun(const char* reason, int error) {
     std::cerr << "accident-survey: " << reason;
     if (error != 0) {
         std::cerr << ": " << std::strerror(error);

@@ -1,12 +1,10 @@
 #ifndef ACCIDENT_SURVEY_FAILURE_H
 #define ACCIDENT_SURVEY_FAILURE_H
 
-#include <string>
-
 // A run that cannot go on ends here: one line on standard error, prefixed with the program's
 // name, then status 1. error is the system's reason (an errno value), told after the words
-// unless it is 0.
-[[noreturn]] void stopRun(const std::string& reason, int error = 0);
+// unless it is 0. Nothing here allocates memory, so it can tell that memory ran out.
+[[noreturn]] void stopRun(const char* reason, int error = 0);
 
 // Ends the run at once if what was last written to standard output did not reach it.
 void checkOutputWritten();

@@ -13,7 +13,7 @@ namespace {
 // No count can be returned once an answer cannot be had, so the run stops here rather than
 // asking again forever. The unanswered question is ended first, so that nothing that follows
 // stands after it.
-[[noreturn]] void stopUnanswered(const std::string& reason, int error = 0) {
+[[noreturn]] void stopUnanswered(const char* reason, int error = 0) {
     std::cout << std::endl;
     stopRun(reason, error);
 }
@@ -27,7 +27,8 @@ namespace {
     if (std::cin.bad()) {
         stopUnanswered("out of memory");
     }
-    stopUnanswered("input ended before all " + std::to_string(regionCount) + " counts were entered");
+    const std::string ended = "input ended before all " + std::to_string(regionCount) + " counts were entered";
+    stopUnanswered(ended.c_str());
 }
 
 // Only the stream's own extraction judges the line: "12 apples" yields 12 and "3.9" yields 3,

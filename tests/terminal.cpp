@@ -19,6 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What a job-control shell ignores for itself, and gives its jobs with their default actions.
+constexpr std::array<int, 5> shellSignals = {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU};
+
 bool sameSettings(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
@@ -33,8 +36,7 @@ bool sameSettings(const termios& a, const termios& b) {
     close(gate);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    // The reporter ignores these as a shell does; the program starts with their default actions.
-    for (const int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) {
+    for (const int signal : shellSignals) {
         std::signal(signal, SIG_DFL);
     }
     execCommand(command);
@@ -117,7 +119,7 @@ bool handleStop(pid_t program, int& status, const termios& before) {
 [[noreturn]] void report(const std::vector<std::string>& command) {
     termios before{};
     tcgetattr(STDIN_FILENO, &before);
-    for (const int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) {
+    for (const int signal : shellSignals) {
         std::signal(signal, SIG_IGN);
     }
     std::array<int, 2> gate{};

@@ -21,6 +21,7 @@ function(accident_survey_check_windows_program prefix exe)
     add_test(NAME ${prefix}.version-resource
         COMMAND ${Python3_EXECUTABLE} ${checks}/check-version-resource.py ${exe}
             "FileDescription=${PROJECT_DESCRIPTION}" "ProductName=${PROJECT_NAME}"
-            "FileVersion=${PROJECT_VERSION}" "ProductVersion=${PROJECT_VERSION}")
+            "FileVersion=${PROJECT_VERSION}" "ProductVersion=${PROJECT_VERSION}"
+            "LegalCopyright=${projectCopyright}")
     set_tests_properties(${prefix}.standalone-exe ${prefix}.version-resource PROPERTIES ${ARGN})
 endfunction()

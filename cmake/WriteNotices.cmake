@@ -1,0 +1,182 @@
+# Usage: cmake -DMAP_FILE=... -DOUTPUT_DIR=... -DPROGRAM=... -DNAME=... -DVERSION=...
+#              -DHOLDER=... -DLICENSE_FILE=... -P WriteNotices.cmake
+# Writes the notices of a program whose runtime is linked into it, from the linker's map of that
+# very link: which archive members and start-up objects went in, which Debian package each came
+# from, in which version, and that package's own copyright file. So the notices follow the
+# toolchain that linked the program. Two files come out in OUTPUT_DIR:
+#   copyright  Debian's machine-readable format, naming the texts of the GPL and LGPL by their
+#              place in /usr/share/common-licenses, as a Debian package must;
+#   NOTICES    the same, followed by those full texts, for a download that may land anywhere.
+# PROGRAM is a pattern for the program's path; HOLDER its copyright holder, with the year.
+cmake_minimum_required(VERSION 3.20)
+
+# What may be linked in, by the file's name: the component it belongs to, its license as
+# Debian's copyright format names it, and the licenses whose full texts it needs. Anything else
+# stops the build, so that nothing is linked in without its notice.
+set(componentCount 0)
+function(component pattern name license)
+    math(EXPR i "${componentCount} + 1")
+    set(componentCount ${i} PARENT_SCOPE)
+    set(componentPattern${i} "${pattern}" PARENT_SCOPE)
+    set(componentName${i} "${name}" PARENT_SCOPE)
+    set(componentLicense${i} "${license}" PARENT_SCOPE)
+    set(componentTexts${i} ${ARGN} PARENT_SCOPE)
+endfunction()
+set(gccLicense "GPL-3+ with GCC-exception-3.1 exception")
+component("^(libc|libm|libm-[0-9.]+|libmvec|crt1|rcrt1|Scrt1|crti|crtn)\\.[ao]$"
+    "GNU C Library" "LGPL-2.1+" LGPL-2.1)
+component("^libstdc\\+\\+\\.a$" "GNU C++ Library (libstdc++)" "${gccLicense}" GPL-3)
+component("^(libgcc|libgcc_eh|libssp|libssp_nonshared|crtbegin.*|crtend.*)\\.[ao]$"
+    "GCC runtime libraries" "${gccLicense}" GPL-3)
+component("^lib(win)?pthread\\.a$" "winpthreads, of mingw-w64" "expat and BSD-3-clause-Lockless")
+component("^(lib[a-z0-9_]+\\.a|crt2\\.o)$" "mingw-w64 runtime" "ZPL-2.1")
+
+set(licenseNote_LGPL-2.1+
+    "On Debian systems, the full text of the GNU Lesser General Public License, version 2.1, is in /usr/share/common-licenses/LGPL-2.1.")
+set("licenseNote_${gccLicense}"
+    "On Debian systems, the full text of the GNU General Public License, version 3, is in /usr/share/common-licenses/GPL-3. The GCC Runtime Library Exception, version 3.1, is in the copyright file of GCC above.")
+
+function(componentOf file result)
+    get_filename_component(base "${file}" NAME)
+    foreach(i RANGE 1 ${componentCount})
+        if(base MATCHES "${componentPattern${i}}")
+            # The mingw-w64 patterns are its own: they must not take a Linux library.
+            if(i GREATER 3 AND NOT file MATCHES "mingw")
+                continue()
+            endif()
+            set(${result} ${i} PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    message(FATAL_ERROR "No notice is known for ${file}, which the linker put into the program.")
+endfunction()
+
+function(debianPackageOf file package version copyright)
+    file(REAL_PATH "${file}" real)
+    execute_process(COMMAND dpkg-query -S "${real}" OUTPUT_VARIABLE owner RESULT_VARIABLE failed
+        ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(failed)
+        message(FATAL_ERROR "No Debian package holds ${real}, which the linker put into the program: "
+            "its notices are taken from the package's copyright file.")
+    endif()
+    string(REGEX REPLACE ":.*" "" owner "${owner}")
+    execute_process(COMMAND dpkg-query -W "-f=\${Version}" "${owner}" OUTPUT_VARIABLE ownerVersion
+        COMMAND_ERROR_IS_FATAL ANY)
+    set(${package} "${owner}" PARENT_SCOPE)
+    set(${version} "${ownerVersion}" PARENT_SCOPE)
+    file(REAL_PATH "/usr/share/doc/${owner}/copyright" copyrightFile)
+    set(${copyright} "${copyrightFile}" PARENT_SCOPE)
+endfunction()
+
+# The files of others that went into the program: archive members and start-up objects, by
+# absolute path; the program's own objects have paths relative to its build folder.
+function(linkedFiles mapFile result)
+    file(STRINGS "${mapFile}" lines REGEX "^(LOAD )?/")
+    set(files "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^(/[^ (]+\\.a)\\(")
+            list(APPEND files "${CMAKE_MATCH_1}")
+        elseif(line MATCHES "^LOAD (/[^ ]+\\.o)$")
+            list(APPEND files "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES files)
+    set(${result} "${files}" PARENT_SCOPE)
+endfunction()
+
+# A text as the value of a field in Debian's copyright format: each line indented by a space,
+# an empty line written as a lone dot.
+function(fieldText text result)
+    string(REGEX REPLACE "\n+$" "" text "${text}")
+    string(REPLACE "\n" "\n " text "${text}")
+    string(REGEX REPLACE "\n[ \t]+(\n|$)" "\n .\\1" text "${text}")
+    string(REGEX REPLACE "\n[ \t]+(\n|$)" "\n .\\1" text "${text}")
+    set(${result} " ${text}" PARENT_SCOPE)
+endfunction()
+
+linkedFiles("${MAP_FILE}" files)
+set(used "")
+foreach(file IN LISTS files)
+    componentOf("${file}" i)
+    debianPackageOf("${file}" package version copyrightFile)
+    list(APPEND used ${i})
+    set(componentPackages${i} "${componentPackages${i}};${package} ${version}")
+    set(componentCopyrights${i} "${componentCopyrights${i}};${copyrightFile}")
+endforeach()
+list(REMOVE_DUPLICATES used)
+list(SORT used COMPARE NATURAL)
+
+set(licenses "MIT")
+set(fullTexts "")
+set(copyrightFiles "")
+set(componentLines "")
+foreach(i IN LISTS used)
+    list(APPEND licenses "${componentLicense${i}}")
+    list(APPEND fullTexts ${componentTexts${i}})
+    set(packages ${componentPackages${i}})
+    list(REMOVE_DUPLICATES packages)
+    list(REMOVE_ITEM packages "")
+    list(JOIN packages ", " packages)
+    string(APPEND componentLines "${componentName${i}}, from the Debian package ${packages}: ${componentLicense${i}}\n")
+    list(APPEND copyrightFiles ${componentCopyrights${i}})
+endforeach()
+list(REMOVE_DUPLICATES licenses)
+list(REMOVE_DUPLICATES fullTexts)
+list(REMOVE_DUPLICATES copyrightFiles)
+list(REMOVE_ITEM copyrightFiles "")
+list(JOIN licenses " and " programLicense)
+
+set(comment "The program holds's own code and, linked into it, parts of these components:\n\n")
+string(APPEND comment "${componentLines}\nThe copyright file of each of those Debian packages follows in full.\n")
+foreach(copyrightFile IN LISTS copyrightFiles)
+    file(READ "${copyrightFile}" text)
+    string(APPEND comment "\n==== ${copyrightFile}\n\n${text}")
+endforeach()
+fieldText("${comment}" comment)
+
+set(header "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${NAME}
+Source: ${NAME}-${VERSION}.tar.gz, the release's source archive
+")
+if(1 IN_LIST used)
+    fieldText("The GNU C Library is linked into the program. To link the program again with a \
+modified C library, unpack ${NAME}-${VERSION}.tar.gz, the release's source archive, which holds the \
+program's complete source; install the modified library in place of the toolchain's and run \
+scripts/release in the unpacked folder. It builds every download anew, this one included." relinking)
+    string(APPEND header "Comment:${relinking}\n")
+endif()
+
+file(READ "${LICENSE_FILE}" mitText)
+string(REGEX REPLACE "^MIT License\n\nCopyright[^\n]*\n\n" "" mitText "${mitText}")
+fieldText("${mitText}" mitText)
+
+set(document "${header}
+Files: *
+Copyright: ${HOLDER}
+License: MIT
+
+Files: ${PROGRAM}
+Copyright: ${HOLDER}, and the holders named in the notices below
+License: ${programLicense}
+Comment:${comment}
+
+License: MIT
+${mitText}
+")
+list(JOIN licenses ";" names)
+string(REPLACE " and " ";" names "${names}")
+list(REMOVE_ITEM names MIT)
+foreach(license IN LISTS names)
+    if(NOT DEFINED "licenseNote_${license}")
+        set("licenseNote_${license}" "Its full text is in the copyright file of the component above.")
+    endif()
+    fieldText("${licenseNote_${license}}" note)
+    string(APPEND document "\nLicense: ${license}\n${note}\n")
+endforeach()
+file(WRITE "${OUTPUT_DIR}/copyright" "${document}")
+
+foreach(name IN LISTS fullTexts)
+    file(READ "/usr/share/common-licenses/${name}" text)
+    string(APPEND document "\n==== /usr/share/common-licenses/${name}\n\n${text}")
+endforeach()
+file(WRITE "${OUTPUT_DIR}/NOTICES" "${document}")

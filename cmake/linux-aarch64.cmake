@@ -1,5 +1,7 @@
 # Cross-builds the Linux aarch64 (64-bit ARM) release program with Debian's g++-aarch64-linux-gnu.
 set(CMAKE_SYSTEM_NAME Linux)
+# Its Debian package is for this Debian architecture.
+set(ACCIDENT_SURVEY_DEBIAN_ARCHITECTURE arm64)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
 set(linuxTarget aarch64-linux-gnu)

@@ -1,32 +1,49 @@
 #!/usr/bin/env bash
-# Usage: unpack-downloads.sh DIST UNPACKED BASENAME
-# Checks that DIST holds exactly the downloads and SHA256SUMS, that the checksums hold, and that
-# each archive holds exactly its files in one top folder named as the archive; unpacks each into
-# UNPACKED, anew, and lays out UNPACKED/empty-root with nothing in it but the x86-64 program.
+# Usage: unpack-downloads.sh DIST UNPACKED NAME VERSION
+# Checks that DIST holds exactly the downloads and SHA256SUMS (the source archive only where it
+# was built from a git checkout), that the checksums hold, that each archive holds exactly its
+# files in one top folder named as the archive and each Debian package exactly its files; unpacks
+# each into UNPACKED, anew (a package into a folder named as it), and lays out UNPACKED/empty-root
+# with nothing in it but the x86-64 program.
 set -euo pipefail
-dist=$1 unpacked=$2 base=$3
-linux=(bin/accident-survey share/doc/accident-survey/README.md share/man/man1/accident-survey.1)
-windows=(README.md bin/accident-survey.exe)
+dist=$1 unpacked=$2 name=$3 version=$4
+base=$name-$version
+doc=share/doc/$name
+linux=(bin/$name $doc/README.md $doc/LICENSE $doc/NOTICES share/man/man1/$name.1)
+windows=(README.md LICENSE NOTICES bin/$name.exe)
+debian=(usr/bin/$name usr/share/man/man1/$name.1.gz usr/share/doc/$name/copyright usr/share/doc/$name/changelog.gz
+    usr/share/lintian/overrides/$name)
 status=0
 
-expected=$(printf '%s\n' "$base-linux-aarch64.tar.gz" "$base-linux-x86_64.tar.gz" "$base-windows-x86_64.zip" SHA256SUMS | LC_ALL=C sort)
+expected=("$base-linux-aarch64.tar.gz" "$base-linux-x86_64.tar.gz" "$base-windows-x86_64.zip"
+    "${name}_${version}_amd64.deb" "${name}_${version}_arm64.deb" SHA256SUMS)
+if [ -e "$dist/$base.tar.gz" ]; then
+    expected+=("$base.tar.gz")
+fi
+expected=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 found=$(ls -A "$dist" | LC_ALL=C sort)
 [ "$found" = "$expected" ] || { printf 'dist holds:\n%s\nnot:\n%s\n' "$found" "$expected"; exit 1; }
 (cd "$dist" && sha256sum -c SHA256SUMS)
+[ "$(cut -d' ' -f3 "$dist/SHA256SUMS" | LC_ALL=C sort)" = "$(grep -vx SHA256SUMS <<<"$expected")" ] ||
+    { echo "SHA256SUMS does not list every download:"; cat "$dist/SHA256SUMS"; status=1; }
 
 rm -rf "$unpacked"
 mkdir -p "$unpacked"
+# Folders may or may not have entries of their own; the files must be exactly these.
+check_listing() {
+    local what=$1 listed=$2
+    shift 2
+    local wanted
+    wanted=$(printf '%s\n' "$@" | LC_ALL=C sort)
+    if [ "$listed" != "$wanted" ]; then
+        printf '%s holds:\n%s\nnot:\n%s\n' "$what" "$listed" "$wanted"
+        status=1
+    fi
+}
 check_archive() {
     local archive=$1 top=$2
     shift 2
-    local listed wanted
-    # Folders may or may not have entries of their own; the files must be exactly these.
-    listed=$(cmake -E tar tf "$dist/$archive" | grep -v '/$' | LC_ALL=C sort)
-    wanted=$(printf "$top/%s\n" "$@" | LC_ALL=C sort)
-    if [ "$listed" != "$wanted" ]; then
-        printf '%s holds:\n%s\nnot:\n%s\n' "$archive" "$listed" "$wanted"
-        status=1
-    fi
+    check_listing "$archive" "$(cmake -E tar tf "$dist/$archive" | grep -v '/$' | LC_ALL=C sort)" "${@/#/$top/}"
     if cmake -E tar tf "$dist/$archive" | grep -v "^$top/"; then
         echo "$archive holds the entries above outside its top folder $top"
         status=1
@@ -34,10 +51,18 @@ check_archive() {
     (cd "$unpacked" && cmake -E tar xf "$dist/$archive")
     echo "$archive: ${*/#/$top/}"
 }
+check_package() {
+    local package=$1
+    check_listing "$package" "$(dpkg-deb --fsys-tarfile "$dist/$package" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort)" "${debian[@]}"
+    dpkg-deb -x "$dist/$package" "$unpacked/${package%.deb}"
+    echo "$package: ${debian[*]}"
+}
 check_archive "$base-linux-x86_64.tar.gz" "$base-linux-x86_64" "${linux[@]}"
 check_archive "$base-linux-aarch64.tar.gz" "$base-linux-aarch64" "${linux[@]}"
 check_archive "$base-windows-x86_64.zip" "$base-windows-x86_64" "${windows[@]}"
+check_package "${name}_${version}_amd64.deb"
+check_package "${name}_${version}_arm64.deb"
 
 mkdir "$unpacked/empty-root"
-cp "$unpacked/$base-linux-x86_64/bin/accident-survey" "$unpacked/empty-root/"
+cp "$unpacked/$base-linux-x86_64/bin/$name" "$unpacked/empty-root/"
 exit $status

@@ -14,7 +14,8 @@ set_tests_properties(windows.prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 set_tests_properties(windows.prefix-stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 
 # <prefix>.standalone-exe: it needs no DLL but the system's. <prefix>.version-resource: its
-# properties name it and its version. Further arguments are the tests' properties.
+# properties name it, its version and its copyright. <prefix>.hardening: it is loaded at a random
+# address and its data cannot run. Further arguments are the tests' properties.
 function(accident_survey_check_windows_program prefix exe)
     set(checks ${CMAKE_CURRENT_SOURCE_DIR}/windows)
     add_test(NAME ${prefix}.standalone-exe COMMAND ${checks}/check-imports.sh ${ACCIDENT_SURVEY_OBJDUMP} ${exe})
@@ -23,5 +24,6 @@ function(accident_survey_check_windows_program prefix exe)
             "FileDescription=${PROJECT_DESCRIPTION}" "ProductName=${PROJECT_NAME}"
             "FileVersion=${PROJECT_VERSION}" "ProductVersion=${PROJECT_VERSION}"
             "LegalCopyright=${projectCopyright}")
-    set_tests_properties(${prefix}.standalone-exe ${prefix}.version-resource PROPERTIES ${ARGN})
+    add_test(NAME ${prefix}.hardening COMMAND ${checks}/check-hardening.sh ${ACCIDENT_SURVEY_OBJDUMP} ${exe})
+    set_tests_properties(${prefix}.standalone-exe ${prefix}.version-resource ${prefix}.hardening PROPERTIES ${ARGN})
 endfunction()

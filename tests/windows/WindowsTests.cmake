@@ -14,5 +14,5 @@ accident_survey_check_windows_program(windows ${exe} LABELS windows)
 
 add_test(NAME windows.package
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check-package.sh ${windowsBuild}/CPackConfig.cmake
-        bin/accident-survey.exe README.md -- ${inWine})
+        bin/accident-survey.exe README.md LICENSE -- ${inWine})
 set_tests_properties(windows.package PROPERTIES LABELS windows FIXTURES_REQUIRED wine TIMEOUT 300)

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Usage: check-debian-package.sh PACKAGE.deb ARCHITECTURE UNPACKED_ARCHIVE EPOCH
+# Checks a Debian package against the download's archive, unpacked in UNPACKED_ARCHIVE: its control
+# fields (no Depends: the program is static), every entry owned by root with a fixed mode and the
+# time EPOCH, the same program and manual as the archive, the archive's notices as its copyright
+# file, and lintian with no error and no warning.
+set -euo pipefail
+deb=$1 architecture=$2 archive=$3 epoch=$4
+command -v lintian >/dev/null || { echo "lintian is needed to check the package: apt-get install lintian"; exit 1; }
+status=0
+fault() {
+    echo "$*"
+    status=1
+}
+
+fields=$(dpkg-deb -f "$deb" | sed -n 's/^\([A-Za-z-]*\):.*/\1/p' | tr '\n' ' ')
+[ "$fields" = "Package Version Architecture Maintainer Installed-Size Section Priority Description " ] ||
+    fault "control fields: $fields"
+[ "$(dpkg-deb -f "$deb" Package)" = accident-survey ] || fault "Package: $(dpkg-deb -f "$deb" Package)"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fault "Architecture: $(dpkg-deb -f "$deb" Architecture)"
+[[ $(basename "$deb") == accident-survey_"$(dpkg-deb -f "$deb" Version)"_"$architecture".deb ]] ||
+    fault "named $(basename "$deb") for version $(dpkg-deb -f "$deb" Version)"
+
+time=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+check_entries() {
+    local what=$1 line mode owner when name
+    while read -r mode owner _ when_day when_time name; do
+        when="$when_day $when_time"
+        case "$mode:$name" in
+        d*:*) [ "$mode" = drwxr-xr-x ] || fault "$what $name: mode $mode" ;;
+        *:./usr/bin/accident-survey) [ "$mode" = -rwxr-xr-x ] || fault "$what $name: mode $mode" ;;
+        *) [ "$mode" = -rw-r--r-- ] || fault "$what $name: mode $mode" ;;
+        esac
+        [ "$owner" = root/root ] || fault "$what $name: owned by $owner"
+        [ "$when" = "$time" ] || fault "$what $name: time $when, not $time"
+    done
+}
+check_entries contents < <(dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time --numeric-owner |
+    sed 's|0/0|root/root|')
+check_entries control < <(dpkg-deb --ctrl-tarfile "$deb" | tar -tv --full-time --numeric-owner |
+    sed 's|0/0|root/root|')
+
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+cmp "$unpacked/usr/bin/accident-survey" "$archive/bin/accident-survey" || fault "not the archive's program"
+gzip -dc "$unpacked/usr/share/man/man1/accident-survey.1.gz" | cmp - "$archive/share/man/man1/accident-survey.1" ||
+    fault "not the archive's manual"
+copyright=$unpacked/usr/share/doc/accident-survey/copyright
+head -c "$(stat -c %s "$copyright")" "$archive/share/doc/accident-survey/NOTICES" | cmp - "$copyright" ||
+    fault "the copyright file is not the archive's notices without the full license texts"
+gzip -dc "$unpacked/usr/share/doc/accident-survey/changelog.gz" | grep -q "^accident-survey ($(dpkg-deb -f "$deb" Version))" ||
+    fault "the changelog has no entry for this version"
+
+lintian_status=0
+report=$(lintian --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
+grep -v 'running with root privileges' <<<"$report" || true
+[ $lintian_status -eq 0 ] || fault "lintian reports an error or a warning"
+[ $status -eq 0 ] && echo "$deb: fields, entries, program, manual, notices and lintian as they should be"
+exit $status

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Usage: rebuild-from-source.sh DIST NAME VERSION
+# Unpacks the source archive in DIST and runs its scripts/release with no git on PATH, as someone
+# would who has only the archive. It must build every other download in DIST byte for byte the
+# same, so that SHA256SUMS holds for each of them.
+set -euo pipefail
+dist=$(realpath "$1") base=$2-$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tar -xzf "$dist/$base.tar.gz" -C "$work"
+source=$work/$base
+
+# A PATH of every command on this one but git.
+mkdir "$work/path"
+IFS=: read -ra directories <<<"$PATH"
+for directory in "${directories[@]}"; do
+    for command in "$directory"/*; do
+        name=$(basename "$command")
+        if [ "$name" != git ] && [ -x "$command" ] && [ ! -d "$command" ] && [ ! -e "$work/path/$name" ]; then
+            ln -s "$command" "$work/path/$name"
+        fi
+    done
+done
+PATH=$work/path
+! command -v git >/dev/null || { echo "git is still on PATH"; exit 1; }
+
+"$source/scripts/release"
+
+status=0
+expected=$(ls -A "$dist" | grep -vx "$base.tar.gz")
+[ "$(ls -A "$source/dist")" = "$expected" ] ||
+    { printf 'built from the source archive:\n%s\nnot:\n%s\n' "$(ls -A "$source/dist")" "$expected"; status=1; }
+for file in $expected; do
+    [ "$file" = SHA256SUMS ] && continue
+    cmp "$dist/$file" "$source/dist/$file" || status=1
+done
+(cd "$source/dist" && sha256sum -c --ignore-missing "$dist/SHA256SUMS") || status=1
+[ $status -eq 0 ] && echo "the source archive, without git, gave every other download byte for byte"
+exit $status

@@ -8,7 +8,8 @@ namespace {
 // The bytes of an escape sequence arrive together; a lone Escape key is followed by nothing within this time.
 constexpr int escapeSequenceGapMs = 100;
 constexpr unsigned char escapeByte = 0x1b;
-// A bound on what is taken as one key, so that a stream of bytes cannot hold the wait open.
+// A bound on the bytes of a control sequence taken as one key, so that a stream of bytes cannot
+// hold the wait open. The longest real keys, such as mouse reports, are well within it.
 constexpr int longestControlSequence = 32;
 
 bool readByteSoon(int terminal, unsigned char& byte) {
@@ -20,7 +21,9 @@ bool inRange(unsigned char byte, unsigned char low, unsigned char high) {
     return byte >= low && byte <= high;
 }
 
-// A control sequence after ESC [: parameter bytes, then intermediate bytes, then one final byte.
+// A control sequence after ESC [: parameter bytes, then intermediate bytes, then one final byte,
+// all of it at most longestControlSequence bytes. rxvt ends its Shift keys with $ straight after
+// the parameters, where a final byte would be: ESC [ 2 $ is its Shift+Insert.
 void consumeControlSequence(int terminal) {
     unsigned char byte = 0;
     if (!readByteSoon(terminal, byte)) {
@@ -31,15 +34,21 @@ void consumeControlSequence(int terminal) {
         readByteSoon(terminal, byte);
         return;
     }
-    for (int i = 0; i < longestControlSequence && inRange(byte, 0x30, 0x3f); ++i) {
-        if (!readByteSoon(terminal, byte)) {
+    int taken = 1;
+    while (inRange(byte, 0x30, 0x3f)) {
+        if (taken == longestControlSequence || !readByteSoon(terminal, byte)) {
             return;
         }
+        ++taken;
     }
-    for (int i = 0; i < longestControlSequence && inRange(byte, 0x20, 0x2f); ++i) {
-        if (!readByteSoon(terminal, byte)) {
+    if (byte == '$') {
+        return;
+    }
+    while (inRange(byte, 0x20, 0x2f)) {
+        if (taken == longestControlSequence || !readByteSoon(terminal, byte)) {
             return;
         }
+        ++taken;
     }
 }
 

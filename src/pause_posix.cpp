@@ -1,12 +1,13 @@
 #include "pause.h"
 
 #include "failure.h"
+#include "job_control_posix.h"
 #include "key_posix.h"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <iostream>
+#include <iterator>
 
 #include <sys/select.h>
 #include <termios.h>
@@ -17,14 +18,14 @@
 
 namespace {
 
-// The signals that the wait catches: the first four end the program, with the terminal restored
-// first; the last two are job control's stop and continue.
-constexpr std::array<int, 6> waitSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
-using SignalActions = std::array<struct sigaction, waitSignals.size()>;
-
-bool endsProgram(int signal) {
-    return signal != SIGTSTP && signal != SIGCONT;
-}
+// The wait at the terminal, from the prompt to the key.
+struct KeyWait {
+    termios found{};     // the terminal's settings as the program found them
+    termios singleKey{}; // the same, but one key at a time, unechoed
+    bool singleKeyOn = false;
+    bool promptLineOpen = false;
+    int writeError = 0; // why the prompt, or the end of its line, could not be written
+};
 
 bool inForeground() {
     return tcgetpgrp(STDIN_FILENO) == getpgrp();
@@ -41,87 +42,58 @@ termios singleKeyMode(termios mode) {
     return mode;
 }
 
-// The handler does nothing: SA_RESETHAND puts the signal's default action back when it arrives,
-// and that is how the wait learns which signals interrupted it.
-void interruptWait(int /*signal*/) {}
-
-void catchSignal(int signal) {
-    struct sigaction catching {};
-    catching.sa_handler = interruptWait;
-    // The flag is an unsigned constant on some systems, while the field is an int.
-    catching.sa_flags = static_cast<int>(SA_RESETHAND);
-    sigemptyset(&catching.sa_mask);
-    sigaction(signal, &catching, nullptr);
+bool sameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
 }
 
-SignalActions catchWaitSignals() {
-    SignalActions previous{};
-    for (std::size_t i = 0; i < waitSignals.size(); ++i) {
-        sigaction(waitSignals.at(i), nullptr, &previous.at(i));
-        // A signal the program was started to ignore stays ignored.
-        if (previous.at(i).sa_handler != SIG_IGN) {
-            catchSignal(waitSignals.at(i));
-        }
-    }
-    return previous;
-}
-
-void restoreSignalActions(const SignalActions& previous) {
-    for (std::size_t i = 0; i < waitSignals.size(); ++i) {
-        sigaction(waitSignals.at(i), &previous.at(i), nullptr);
+void noteWriteError(KeyWait& wait) {
+    if (std::cout.fail() && wait.writeError == 0) {
+        wait.writeError = errno;
     }
 }
 
-bool wasCaught(std::size_t index, const SignalActions& previous) {
-    struct sigaction now {};
-    sigaction(waitSignals.at(index), nullptr, &now);
-    return previous.at(index).sa_handler != SIG_IGN && now.sa_handler == SIG_DFL;
-}
-
-sigset_t signalSet(int signal) {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signal);
-    return set;
-}
-
-sigset_t waitSignalSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : waitSignals) {
-        sigaddset(&set, signal);
+// In the foreground: single-key mode first, so that a key pressed as soon as the prompt shows is
+// not echoed or lost, then the prompt, on a line of its own. Whoever had the terminal while the
+// program was stopped has put settings of their own on it and ended their lines; a terminal still
+// in single-key mode has shown nothing since the prompt, whose line is still open. False if the
+// prompt could not be written.
+bool showPrompt(KeyWait& wait) {
+    termios now{};
+    if (wait.promptLineOpen && tcgetattr(STDIN_FILENO, &now) == 0 && !sameSettings(now, wait.singleKey)) {
+        wait.promptLineOpen = false;
     }
-    return set;
+    tcsetattr(STDIN_FILENO, TCSANOW, &wait.singleKey);
+    wait.singleKeyOn = true;
+    std::cout << (wait.promptLineOpen ? "\n" : "") << "Press any key to continue . . . " << std::flush;
+    wait.promptLineOpen = true;
+    noteWriteError(wait);
+    return wait.writeError == 0;
 }
 
-// SIGTSTP's default action is back, and the signal is blocked: raised and let through, it stops
-// the program here, and the program goes on from here when it is continued. (In a process group
-// that no shell can continue, the system discards it instead, and the program goes on at once.)
-void stopAsAsked() {
-    static_cast<void>(raise(SIGTSTP));
-    const sigset_t stop = signalSet(SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    sigprocmask(SIG_BLOCK, &stop, nullptr);
-    // The SIGCONT that ended this stop is taken here, so that the wait sets up again only once.
-    sigset_t pending;
-    sigpending(&pending);
-    if (sigismember(&pending, SIGCONT) == 1) {
-        const sigset_t resume = signalSet(SIGCONT);
-        int taken = 0;
-        sigwait(&resume, &taken);
+// Puts the terminal back as it was found and ends the prompt line, so that the shell has it as it
+// was while the program is stopped.
+void restoreTerminal(KeyWait& wait) {
+    if (wait.singleKeyOn) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &wait.found);
+        wait.singleKeyOn = false;
+    }
+    if (wait.promptLineOpen && wait.writeError == 0 && inForeground()) {
+        std::cout << std::endl;
+        noteWriteError(wait);
+        wait.promptLineOpen = false;
     }
 }
 
-// The caught signals stay blocked except inside pselect, so none can slip in between the check
-// and the wait. Keys are watched only while single-key mode is on; a program in the background
-// waits for signals alone. True when a signal interrupted the wait, false once a key was read.
-bool interruptedBySignal(bool watchKeys, const sigset_t& waitMask) {
+// The caught signals are let in only inside pselect. True when a signal came, false once a key
+// was read. Keys are watched only while single-key mode is on.
+bool interruptedBySignal(bool watchKeys, const WaitSignals& signals) {
     fd_set readable;
     FD_ZERO(&readable);
     if (watchKeys) {
         FD_SET(STDIN_FILENO, &readable);
     }
-    const int ready = pselect(watchKeys ? STDIN_FILENO + 1 : 0, &readable, nullptr, nullptr, nullptr, &waitMask);
+    const int ready = pselect(watchKeys ? STDIN_FILENO + 1 : 0, &readable, nullptr, nullptr, nullptr, &signals.outside);
     if (ready < 0 && errno == EINTR) {
         return true;
     }
@@ -131,95 +103,51 @@ bool interruptedBySignal(bool watchKeys, const sigset_t& waitMask) {
     return false;
 }
 
-// Single-key mode comes first, so that a key pressed as soon as the prompt shows is not echoed
-// or lost. A prompt shown again after a stop goes on a line of its own. False if it could not be
-// written.
-bool showPrompt(const termios& singleKey, bool& promptLineOpen) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &singleKey);
-    std::cout << (promptLineOpen ? "\n" : "") << "Press any key to continue . . . " << std::flush;
-    promptLineOpen = true;
-    return !std::cout.fail();
-}
-
-// Puts the terminal back as it was found and ends the prompt line, then stops.
-void stopWithTerminalRestored(const termios& found, bool singleKeyOn, bool& promptLineOpen) {
-    if (singleKeyOn) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &found);
-    }
-    if (promptLineOpen) {
-        std::cout << std::endl;
-        promptLineOpen = false;
-    }
-    stopAsAsked();
-}
-
-// Acts on the signals that interrupted the wait. Returns the one that ends the program, if one
-// came; a stop or a continue means single-key mode is to be set again.
-int handleCaughtSignals(const SignalActions& previous, const termios& found, bool& singleKeyOn, bool& promptLineOpen) {
-    for (std::size_t i = 0; i < waitSignals.size(); ++i) {
-        if (!wasCaught(i, previous)) {
+// Whoever has the terminal while the program is stopped may change its settings, so single-key
+// mode is set again, and the prompt shown again, each time the program is continued. Continued in
+// the background, it stops at once, as a program that would change the terminal's settings there
+// does, and the shell's fg continues it in the foreground. Returns the signal that ends the
+// program, or 0 once a key was read or the prompt could not be written.
+int waitForKey(KeyWait& wait, const WaitSignals& signals) {
+    for (;;) {
+        letPendingSignalsIn(signals);
+        const CaughtSignals caught = takeCaughtSignals(signals);
+        if (caught.ending != 0) {
+            return caught.ending;
+        }
+        if (caught.stop) {
+            restoreTerminal(wait);
+            stopAsAsked();
+        }
+        if (caught.stop || caught.resumed) {
+            wait.singleKeyOn = false;
+        }
+        if (!wait.singleKeyOn && inForeground() && !showPrompt(wait)) {
+            return 0;
+        }
+        if (!wait.singleKeyOn && stopInBackground()) {
             continue;
         }
-        const int signal = waitSignals.at(i);
-        if (endsProgram(signal)) {
-            return signal;
+        // Where job control cannot stop the program in the background, it waits there for signals alone.
+        if (!interruptedBySignal(wait.singleKeyOn, signals)) {
+            return 0;
         }
-        if (signal == SIGTSTP) {
-            stopWithTerminalRestored(found, singleKeyOn, promptLineOpen);
-        }
-        singleKeyOn = false;
-        catchSignal(signal);
     }
-    return 0;
 }
 
 } // namespace
 
 void waitForKeyPress() {
-    termios found{};
-    if (isatty(STDIN_FILENO) != 1 || !inForeground() || tcgetattr(STDIN_FILENO, &found) != 0) {
+    KeyWait wait;
+    if (isatty(STDIN_FILENO) != 1 || !inForeground() || tcgetattr(STDIN_FILENO, &wait.found) != 0) {
         return;
     }
-    const sigset_t caught = waitSignalSet();
-    sigset_t waitMask;
-    sigprocmask(SIG_BLOCK, &caught, &waitMask);
-    const SignalActions previous = catchWaitSignals();
-    const termios singleKey = singleKeyMode(found);
-
-    // Whoever has the terminal while the program is stopped may change its settings, so single-key
-    // mode is set again, and the prompt shown again, each time the program is continued.
-    bool singleKeyOn = false;
-    bool promptLineOpen = false;
-    int endingSignal = 0;
-    int writeError = 0;
-    while (endingSignal == 0) {
-        if (!singleKeyOn && inForeground()) {
-            singleKeyOn = true;
-            if (!showPrompt(singleKey, promptLineOpen)) {
-                writeError = errno;
-                break;
-            }
-        }
-        if (!interruptedBySignal(singleKeyOn, waitMask)) {
-            break;
-        }
-        endingSignal = handleCaughtSignals(previous, found, singleKeyOn, promptLineOpen);
-    }
-
-    // A program in the background leaves the terminal to whoever has it.
-    if (promptLineOpen && writeError == 0 && inForeground()) {
-        std::cout << std::endl;
-    }
-    if (singleKeyOn) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &found);
-    }
-    restoreSignalActions(previous);
-    if (endingSignal != 0) {
-        // Still blocked, so it is delivered below, with its default action, once the terminal is as found.
-        static_cast<void>(raise(endingSignal));
-    }
-    sigprocmask(SIG_SETMASK, &waitMask, nullptr);
-    if (writeError != 0) {
-        stopOnWriteFailure(writeError);
+    wait.singleKey = singleKeyMode(wait.found);
+    const WaitSignals signals = catchWaitSignals();
+    const int endingSignal = waitForKey(wait, signals);
+    restoreTerminal(wait);
+    endWaitSignals(signals, endingSignal);
+    if (wait.writeError != 0) {
+        stopOnWriteFailure(wait.writeError);
     }
 }

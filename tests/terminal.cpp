@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -28,7 +29,18 @@ bool sameSettings(const termios& a, const termios& b) {
            cfgetospeed(&a) == cfgetospeed(&b);
 }
 
-[[noreturn]] void execProgram(const std::vector<std::string>& command, int gate) {
+void redirectOutput(const TerminalOutput& output) {
+    const int file = open(output.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file < 0 || dup2(file, STDOUT_FILENO) < 0) {
+        _exit(127);
+    }
+    close(file);
+    const rlimit limit{output.fileSizeLimit, output.fileSizeLimit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+[[noreturn]] void execProgram(const std::vector<std::string>& command, const TerminalOutput& output, int gate) {
     setpgid(0, 0);
     char go = 0;
     while (read(gate, &go, 1) < 0 && errno == EINTR) {
@@ -38,6 +50,9 @@ bool sameSettings(const termios& a, const termios& b) {
     setrlimit(RLIMIT_CORE, &noCore);
     for (const int signal : shellSignals) {
         std::signal(signal, SIG_DFL);
+    }
+    if (!output.path.empty()) {
+        redirectOutput(output);
     }
     execCommand(command);
 }
@@ -86,9 +101,8 @@ bool changesSoon(pid_t program, int& status) {
 }
 
 // Like a job-control shell when its job stops: takes the terminal back and puts back its own
-// settings, says how the program stopped, and takes commands from the terminal: "fg" continues
-// the program in the foreground, anything else ("bg") in the background. True when status has
-// been updated meanwhile.
+// settings, says how the program stopped, and takes commands from the terminal: "fg", "bg" or
+// "wait" (see terminal.h). True when status has been updated meanwhile.
 bool handleStop(pid_t program, int& status, const termios& before) {
     tcsetpgrp(STDIN_FILENO, getpgrp());
     termios atStop{};
@@ -96,6 +110,7 @@ bool handleStop(pid_t program, int& status, const termios& before) {
     tcsetattr(STDIN_FILENO, TCSANOW, &before);
     std::printf("\n[stopped signal=%d same=%d]\n", WSTOPSIG(status), sameSettings(before, atStop) ? 1 : 0);
     std::fflush(stdout);
+    bool stopped = true;
     for (;;) {
         std::array<char, 64> command{};
         if (read(STDIN_FILENO, command.data(), command.size() - 1) <= 0) {
@@ -103,20 +118,29 @@ bool handleStop(pid_t program, int& status, const termios& before) {
         }
         if (std::strncmp(command.data(), "fg", 2) == 0) {
             tcsetpgrp(STDIN_FILENO, program);
-            kill(-program, SIGCONT);
+            if (stopped) {
+                kill(-program, SIGCONT);
+            }
             return false;
         }
-        kill(-program, SIGCONT);
+        if (std::strncmp(command.data(), "wait", 4) == 0) {
+            waitForChange(program, status);
+            return true;
+        }
+        if (stopped) {
+            kill(-program, SIGCONT);
+        }
         if (changesSoon(program, status)) {
             return true;
         }
+        stopped = false;
         say("[running in the background]\n");
     }
 }
 
 // Runs inside the terminal, in the place of a shell: the program runs as a job of its own, in
 // the foreground.
-[[noreturn]] void report(const std::vector<std::string>& command) {
+[[noreturn]] void report(const std::vector<std::string>& command, const TerminalOutput& output) {
     termios before{};
     tcgetattr(STDIN_FILENO, &before);
     for (const int signal : shellSignals) {
@@ -129,7 +153,7 @@ bool handleStop(pid_t program, int& status, const termios& before) {
     const pid_t program = fork();
     if (program == 0) {
         close(gate[1]);
-        execProgram(command, gate[0]);
+        execProgram(command, output, gate[0]);
     }
     close(gate[0]);
     setpgid(program, program);
@@ -161,7 +185,7 @@ bool handleStop(pid_t program, int& status, const termios& before) {
 
 } // namespace
 
-TerminalRun startInTerminal(const std::vector<std::string>& command) {
+TerminalRun startInTerminal(const std::vector<std::string>& command, const TerminalOutput& output) {
     TerminalRun run;
     winsize size{};
     size.ws_row = 24;
@@ -171,7 +195,7 @@ TerminalRun startInTerminal(const std::vector<std::string>& command) {
         throw std::runtime_error("forkpty failed");
     }
     if (run.reporter == 0) {
-        report(command);
+        report(command, output);
     }
     if (waitForText(run, "[pid ")) {
         run.program = std::stoi(run.screen.substr(run.seen));
@@ -233,6 +257,11 @@ bool waitForEnding(TerminalRun& run, Ending& ending) {
 }
 
 void closeTerminal(TerminalRun& run) {
+    // The program runs in a process group of its own, which outlives the reporter's.
+    if (run.program > 0) {
+        kill(-run.program, SIGKILL);
+        run.program = -1;
+    }
     if (run.reporter > 0) {
         kill(-run.reporter, SIGKILL);
         int status = 0;

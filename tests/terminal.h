@@ -14,8 +14,10 @@
 // it ended, whether the terminal's settings were the same as before it started, and the input it
 // left unread, in hexadecimal. When the program stops, the reporter takes the terminal back,
 // writes "[stopped signal=N same=B]" (B: whether the program had put the settings back) and reads
-// a command: "fg" continues the program in the foreground, "bg" in the background, after which it
-// writes "[running in the background]" unless the program stops again at once.
+// commands, as bash takes them: "fg" gives the program the terminal and continues it if it is
+// stopped (a job running in the background gets no SIGCONT); "bg" continues it in the
+// background, after which the reporter writes "[running in the background]" unless the program
+// stops again at once; "wait" waits until it stops again or ends.
 struct TerminalRun {
     pid_t reporter = -1;
     pid_t program = -1;
@@ -31,7 +33,14 @@ struct Ending {
     std::string leftUnread;
 };
 
-TerminalRun startInTerminal(const std::vector<std::string>& command);
+// Where the program's standard output goes: the terminal, or a file that may grow to at most
+// fileSizeLimit bytes (RLIMIT_FSIZE, with SIGXFSZ ignored, so that a write past it fails).
+struct TerminalOutput {
+    std::string path;
+    unsigned long fileSizeLimit = 0;
+};
+
+TerminalRun startInTerminal(const std::vector<std::string>& command, const TerminalOutput& output = {});
 
 // Reads the terminal until text shows after what earlier calls found; false if it never does.
 bool waitForText(TerminalRun& run, const std::string& text,
@@ -43,7 +52,8 @@ termios terminalSettings(const TerminalRun& run);
 // Waits for the reporter's closing line and reads it; false if it never comes.
 bool waitForEnding(TerminalRun& run, Ending& ending);
 
-// Kills whatever is still running and closes the terminal.
+// Kills whatever is still running, the program's process group and the reporter's, and closes
+// the terminal.
 void closeTerminal(TerminalRun& run);
 
 #endif

@@ -10,45 +10,42 @@
 # PROGRAM is a pattern for the program's path; HOLDER its copyright holder, with the year.
 cmake_minimum_required(VERSION 3.20)
 
-# What may be linked in, by the file's name: the component it belongs to, its license as
-# Debian's copyright format names it, and the licenses whose full texts it needs. Anything else
-# stops the build, so that nothing is linked in without its notice.
+# What may be linked in, by the Debian package it comes from (and for mingw-w64's, by the
+# file's name): the component it belongs to, its license as Debian's copyright format names it,
+# and the licenses whose full texts it needs. Anything else stops the build, so that nothing is
+# linked in without its notice.
 set(componentCount 0)
-function(component pattern name license)
+function(component packagePattern filePattern name license)
     math(EXPR i "${componentCount} + 1")
     set(componentCount ${i} PARENT_SCOPE)
-    set(componentPattern${i} "${pattern}" PARENT_SCOPE)
+    set(componentPackage${i} "${packagePattern}" PARENT_SCOPE)
+    set(componentFile${i} "${filePattern}" PARENT_SCOPE)
     set(componentName${i} "${name}" PARENT_SCOPE)
     set(componentLicense${i} "${license}" PARENT_SCOPE)
     set(componentTexts${i} ${ARGN} PARENT_SCOPE)
 endfunction()
 set(gccLicense "GPL-3+ with GCC-exception-3.1 exception")
-component("^(libc|libm|libm-[0-9.]+|libmvec|crt1|rcrt1|Scrt1|crti|crtn)\\.[ao]$"
-    "GNU C Library" "LGPL-2.1+" LGPL-2.1)
-component("^libstdc\\+\\+\\.a$" "GNU C++ Library (libstdc++)" "${gccLicense}" GPL-3)
-component("^(libgcc|libgcc_eh|libssp|libssp_nonshared|crtbegin.*|crtend.*)\\.[ao]$"
-    "GCC runtime libraries" "${gccLicense}" GPL-3)
-component("^lib(win)?pthread\\.a$" "winpthreads, of mingw-w64" "expat and BSD-3-clause-Lockless")
-component("^(lib[a-z0-9_]+\\.a|crt2\\.o)$" "mingw-w64 runtime" "ZPL-2.1")
+component("^libc6-dev" "" "GNU C Library" "LGPL-2.1+" LGPL-2.1)
+component("^(libstdc\\+\\+-[0-9]+-dev|g\\+\\+-mingw-w64)" "" "GNU C++ Library (libstdc++)" "${gccLicense}" GPL-3)
+component("^(libgcc-[0-9]+-dev|gcc-mingw-w64)" "" "GCC runtime libraries" "${gccLicense}" GPL-3)
+component("^mingw-w64-.*-dev$" "^lib(win)?pthread\\.a$" "winpthreads, of mingw-w64" "expat and BSD-3-clause-Lockless")
+component("^mingw-w64-.*-dev$" "" "mingw-w64 runtime" "ZPL-2.1")
 
-set(licenseNote_LGPL-2.1+
+set("licenseNote_LGPL-2.1+"
     "On Debian systems, the full text of the GNU Lesser General Public License, version 2.1, is in /usr/share/common-licenses/LGPL-2.1.")
 set("licenseNote_${gccLicense}"
     "On Debian systems, the full text of the GNU General Public License, version 3, is in /usr/share/common-licenses/GPL-3. The GCC Runtime Library Exception, version 3.1, is in the copyright file of GCC above.")
 
-function(componentOf file result)
+function(componentOf file package result)
     get_filename_component(base "${file}" NAME)
     foreach(i RANGE 1 ${componentCount})
-        if(base MATCHES "${componentPattern${i}}")
-            # The mingw-w64 patterns are its own: they must not take a Linux library.
-            if(i GREATER 3 AND NOT file MATCHES "mingw")
-                continue()
-            endif()
+        if(package MATCHES "${componentPackage${i}}" AND base MATCHES "${componentFile${i}}")
             set(${result} ${i} PARENT_SCOPE)
             return()
         endif()
     endforeach()
-    message(FATAL_ERROR "No notice is known for ${file}, which the linker put into the program.")
+    message(FATAL_ERROR "No notice is known for ${file}, of the Debian package ${package}, which the linker "
+        "put into the program.")
 endfunction()
 
 function(debianPackageOf file package version copyright)
@@ -97,8 +94,8 @@ endfunction()
 linkedFiles("${MAP_FILE}" files)
 set(used "")
 foreach(file IN LISTS files)
-    componentOf("${file}" i)
     debianPackageOf("${file}" package version copyrightFile)
+    componentOf("${file}" ${package} i)
     list(APPEND used ${i})
     set(componentPackages${i} "${componentPackages${i}};${package} ${version}")
     set(componentCopyrights${i} "${componentCopyrights${i}};${copyrightFile}")

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Usage: unpack-downloads.sh DIST UNPACKED NAME VERSION
-# Checks that DIST holds exactly the downloads and SHA256SUMS (the source archive only where it
-# was built from a git checkout), that the checksums hold, that each archive holds exactly its
-# files in one top folder named as the archive and each Debian package exactly its files; unpacks
-# each into UNPACKED, anew (a package into a folder named as it), and lays out UNPACKED/empty-root
-# with nothing in it but the x86-64 program.
+# Usage: unpack-downloads.sh DIST UNPACKED NAME VERSION TARGET[=DEBIAN_ARCHITECTURE]...
+# Checks that DIST holds exactly the downloads of the targets (a Debian package for those with an
+# architecture), SHA256SUMS and, where it was built from a git checkout, the source archive; that
+# the checksums hold; that each archive holds exactly its files in one top folder named as the
+# archive and each Debian package exactly its files. Unpacks each into UNPACKED, anew (a package
+# into a folder named as it), and lays out UNPACKED/empty-root with nothing in it but the x86-64
+# program.
 set -euo pipefail
 dist=$1 unpacked=$2 name=$3 version=$4
+shift 4
+targets=("$@")
 base=$name-$version
 doc=share/doc/$name
 linux=(bin/$name $doc/README.md $doc/LICENSE $doc/NOTICES share/man/man1/$name.1)
@@ -15,8 +18,13 @@ debian=(usr/bin/$name usr/share/man/man1/$name.1.gz usr/share/doc/$name/copyrigh
     usr/share/lintian/overrides/$name)
 status=0
 
-expected=("$base-linux-aarch64.tar.gz" "$base-linux-x86_64.tar.gz" "$base-windows-x86_64.zip"
-    "${name}_${version}_amd64.deb" "${name}_${version}_arm64.deb" SHA256SUMS)
+expected=(SHA256SUMS)
+for target in "${targets[@]}"; do
+    case $target in
+    windows-*) expected+=("$base-$target.zip") ;;
+    *=*) expected+=("$base-${target%=*}.tar.gz" "${name}_${version}_${target#*=}.deb") ;;
+    esac
+done
 if [ -e "$dist/$base.tar.gz" ]; then
     expected+=("$base.tar.gz")
 fi
@@ -57,11 +65,15 @@ check_package() {
     dpkg-deb -x "$dist/$package" "$unpacked/${package%.deb}"
     echo "$package: ${debian[*]}"
 }
-check_archive "$base-linux-x86_64.tar.gz" "$base-linux-x86_64" "${linux[@]}"
-check_archive "$base-linux-aarch64.tar.gz" "$base-linux-aarch64" "${linux[@]}"
-check_archive "$base-windows-x86_64.zip" "$base-windows-x86_64" "${windows[@]}"
-check_package "${name}_${version}_amd64.deb"
-check_package "${name}_${version}_arm64.deb"
+for target in "${targets[@]}"; do
+    case $target in
+    windows-*) check_archive "$base-$target.zip" "$base-$target" "${windows[@]}" ;;
+    *=*)
+        check_archive "$base-${target%=*}.tar.gz" "$base-${target%=*}" "${linux[@]}"
+        check_package "${name}_${version}_${target#*=}.deb"
+        ;;
+    esac
+done
 
 mkdir "$unpacked/empty-root"
 cp "$unpacked/$base-linux-x86_64/bin/$name" "$unpacked/empty-root/"

@@ -1,0 +1,56 @@
+# The release targets, one row each, in the order the downloads are listed:
+#   name         the download's name, linux-<cpu> or windows-<cpu>;
+#   debian       its Debian package's architecture, or - for none;
+#   triplet      the GNU target of its compiler: Debian's package g++-<triplet> (with - for _)
+#                builds it, g++-mingw-w64-<cpu>-posix for Windows;
+#   machine      the CPU as readelf or objdump names it in the program's header;
+#   runner...    how the tests run it here: native, in an empty root; a qemu-user emulator with
+#                its CPU; or wine.
+# Adding a target takes a row here and its compiler package in .ci/run.
+# Included, it gives accidentSurveyTargets, the names, and accident_survey_target(); run with
+# cmake -P, it prints the names.
+set(accidentSurveyTargetRows
+    "linux-x86_64    amd64    x86_64-linux-gnu        X86-64     native"
+    "linux-aarch64   arm64    aarch64-linux-gnu       AArch64    qemu-aarch64"
+    "linux-armv7     armhf    arm-linux-gnueabihf     ARM        qemu-arm -cpu cortex-a7"
+    "linux-armv5     armel    arm-linux-gnueabi       ARM        qemu-arm -cpu arm926"
+    "linux-i686      i386     i686-linux-gnu          80386      qemu-i386"
+    "linux-ppc64le   ppc64el  powerpc64le-linux-gnu   PowerPC64  qemu-ppc64le"
+    "linux-riscv64   riscv64  riscv64-linux-gnu       RISC-V     qemu-riscv64"
+    "linux-s390x     s390x    s390x-linux-gnu         S/390      qemu-s390x"
+    "windows-x86_64  -        x86_64-w64-mingw32      x86-64     wine"
+    "windows-i686    -        i686-w64-mingw32        i386       wine")
+
+set(accidentSurveyTargets "")
+foreach(row IN LISTS accidentSurveyTargetRows)
+    string(REGEX MATCH "^[^ ]+" name "${row}")
+    list(APPEND accidentSurveyTargets ${name})
+endforeach()
+
+# Sets, in the caller's scope, what the row of target says: targetDebianArchitecture (empty for
+# none), targetTriplet, targetProcessor (the triplet's CPU), targetMachine and targetRunner (a list).
+function(accident_survey_target target)
+    foreach(row IN LISTS accidentSurveyTargetRows)
+        separate_arguments(fields UNIX_COMMAND "${row}")
+        list(POP_FRONT fields name debian triplet machine)
+        if(name STREQUAL target)
+            if(debian STREQUAL "-")
+                set(debian "")
+            endif()
+            string(REGEX MATCH "^[^-]+" processor "${triplet}")
+            set(targetDebianArchitecture "${debian}" PARENT_SCOPE)
+            set(targetTriplet ${triplet} PARENT_SCOPE)
+            set(targetProcessor ${processor} PARENT_SCOPE)
+            set(targetMachine "${machine}" PARENT_SCOPE)
+            set(targetRunner "${fields}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    message(FATAL_ERROR "No release target is named \"${target}\"; the targets are: ${accidentSurveyTargets}")
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    foreach(name IN LISTS accidentSurveyTargets)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E echo ${name})
+    endforeach()
+endif()

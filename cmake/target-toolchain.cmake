@@ -1,0 +1,26 @@
+# The toolchain of one release target, ACCIDENT_SURVEY_TARGET, as its row in Targets.cmake
+# describes it: Debian's GCC for that target, named by the target so that the same compiler is
+# used whatever machine builds it, with MinGW-w64's POSIX-thread GCC for Windows.
+include(${CMAKE_CURRENT_LIST_DIR}/Targets.cmake)
+if(NOT ACCIDENT_SURVEY_TARGET)
+    message(FATAL_ERROR "Set ACCIDENT_SURVEY_TARGET to one of: ${accidentSurveyTargets}")
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ACCIDENT_SURVEY_TARGET)
+accident_survey_target(${ACCIDENT_SURVEY_TARGET})
+
+set(CMAKE_SYSTEM_PROCESSOR ${targetProcessor})
+set(ACCIDENT_SURVEY_DEBIAN_ARCHITECTURE ${targetDebianArchitecture})
+if(ACCIDENT_SURVEY_TARGET MATCHES "^windows-")
+    set(CMAKE_SYSTEM_NAME Windows)
+    set(CMAKE_CXX_COMPILER ${targetTriplet}-g++-posix)
+    set(CMAKE_RC_COMPILER ${targetTriplet}-windres)
+else()
+    set(CMAKE_SYSTEM_NAME Linux)
+    set(CMAKE_CXX_COMPILER ${targetTriplet}-g++)
+endif()
+
+set(CMAKE_FIND_ROOT_PATH /usr/${targetTriplet})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -62,9 +62,17 @@ configure_file(${COPYRIGHT} ${docDir}/copyright COPYONLY)
 debianChangelog(${CHANGELOG} changelog)
 file(WRITE ${WORK_DIR}/changelog "${changelog}")
 gzipInto(${WORK_DIR}/changelog ${docDir}/changelog.gz)
+# lintian takes a static program for a mistake: a static-pie one (an ELF file of type DYN, 3) for
+# a shared library without the libraries it needs, any other for a static binary.
+file(READ ${PROGRAM} elfType OFFSET 16 LIMIT 2 HEX)
+if(elfType MATCHES "^(0300|0003)$")
+    set(staticTag shared-library-lacks-prerequisites)
+else()
+    set(staticTag statically-linked-binary)
+endif()
 file(WRITE ${tree}/usr/share/lintian/overrides/${NAME}
-    "# Static on purpose, so that one package installs on every Debian and Ubuntu release of its architecture: there are no shared libraries to list.
-${NAME}: shared-library-lacks-prerequisites [usr/bin/${NAME}]
+    "# Static on purpose, so that one package installs on every Debian and Ubuntu release of its architecture.
+${NAME}: ${staticTag} [usr/bin/${NAME}]
 ")
 
 # Installed-Size is in KiB, each file rounded up, as dpkg-gencontrol counts it.

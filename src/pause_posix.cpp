@@ -71,8 +71,9 @@ bool showPrompt(KeyWait& wait) {
     return wait.writeError == 0;
 }
 
-// Puts the terminal back as it was found and ends the prompt line, so that the shell has it as it
-// was while the program is stopped.
+// Puts the terminal back as it was found and ends the prompt line, when the wait ends and before a
+// stop, so that the shell has the terminal as it was. In the background the terminal is someone
+// else's, and nothing is written to it.
 void restoreTerminal(KeyWait& wait) {
     if (wait.singleKeyOn) {
         tcsetattr(STDIN_FILENO, TCSANOW, &wait.found);
@@ -128,7 +129,8 @@ int waitForKey(KeyWait& wait, const WaitSignals& signals) {
         if (!wait.singleKeyOn && stopInBackground()) {
             continue;
         }
-        // Where job control cannot stop the program in the background, it waits there for signals alone.
+        // In single-key mode a key or a signal ends this wait; in the background, where job control
+        // cannot stop the program, a signal alone does.
         if (!interruptedBySignal(wait.singleKeyOn, signals)) {
             return 0;
         }

@@ -42,3 +42,15 @@ function(accident_survey_harden target)
         target_link_options(${target} PRIVATE LINKER:-z,relro LINKER:-z,now LINKER:-z,noexecstack)
     endif()
 endfunction()
+
+# Whether compiler can link a static program that is position independent (static-pie): only
+# where its C library has the start-up code for it, rcrt1.o.
+function(accident_survey_static_pie_supported compiler result)
+    execute_process(COMMAND ${compiler} -print-file-name=rcrt1.o
+        OUTPUT_VARIABLE startup OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(IS_ABSOLUTE "${startup}")
+        set(${result} ON PARENT_SCOPE)
+    else()
+        set(${result} OFF PARENT_SCOPE)
+    endif()
+endfunction()

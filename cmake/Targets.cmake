@@ -3,7 +3,8 @@
 #   debian       its Debian package's architecture, or - for none;
 #   triplet      the GNU target of its compiler: Debian's package g++-<triplet> (with - for _)
 #                builds it, g++-mingw-w64-<cpu>-posix for Windows;
-#   machine      the CPU as readelf or objdump names it in the program's header;
+#   machine      the CPU as the program's header names it: readelf's Machine for Linux,
+#                objdump's file format for Windows;
 #   runner...    how the tests run it here: native, in an empty root; a qemu-user emulator with
 #                its CPU; or wine.
 # Adding a target takes a row here and its compiler package in .ci/run.
@@ -18,8 +19,8 @@ set(accidentSurveyTargetRows
     "linux-ppc64le   ppc64el  powerpc64le-linux-gnu   PowerPC64  qemu-ppc64le"
     "linux-riscv64   riscv64  riscv64-linux-gnu       RISC-V     qemu-riscv64"
     "linux-s390x     s390x    s390x-linux-gnu         S/390      qemu-s390x"
-    "windows-x86_64  -        x86_64-w64-mingw32      x86-64     wine"
-    "windows-i686    -        i686-w64-mingw32        i386       wine")
+    "windows-x86_64  -        x86_64-w64-mingw32      pei-x86-64 wine"
+    "windows-i686    -        i686-w64-mingw32        pei-i386   wine")
 
 set(accidentSurveyTargets "")
 foreach(row IN LISTS accidentSurveyTargetRows)

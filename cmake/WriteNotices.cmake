@@ -123,7 +123,7 @@ list(REMOVE_DUPLICATES copyrightFiles)
 list(REMOVE_ITEM copyrightFiles "")
 list(JOIN licenses " and " programLicense)
 
-set(comment "The program holds's own code and, linked into it, parts of these components:\n\n")
+set(comment "The program holds its own code and, linked into it, parts of these components:\n\n")
 string(APPEND comment "${componentLines}\nThe copyright file of each of those Debian packages follows in full.\n")
 foreach(copyrightFile IN LISTS copyrightFiles)
     file(READ "${copyrightFile}" text)
@@ -135,6 +135,7 @@ set(header "Format: https://www.debian.org/doc/packaging-manuals/copyright-forma
 Upstream-Name: ${NAME}
 Source: ${NAME}-${VERSION}.tar.gz, the release's source archive
 ")
+# The GNU C Library, the first component above, asks that the program can be linked again with another.
 if(1 IN_LIST used)
     fieldText("The GNU C Library is linked into the program. To link the program again with a \
 modified C library, unpack ${NAME}-${VERSION}.tar.gz, the release's source archive, which holds the \

@@ -64,15 +64,9 @@ std::string unreadInput() {
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &settings);
-    std::array<unsigned char, 64> bytes{};
+    std::array<char, 64> bytes{};
     const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
-    std::string hex;
-    for (ssize_t i = 0; i < count; ++i) {
-        std::array<char, 3> digits{};
-        std::snprintf(digits.data(), digits.size(), "%02x", bytes.at(static_cast<std::size_t>(i)));
-        hex += digits.data();
-    }
-    return hex;
+    return inHex(std::string(bytes.data(), count > 0 ? static_cast<std::size_t>(count) : 0));
 }
 
 void say(const char* text) {
@@ -184,6 +178,17 @@ bool handleStop(pid_t program, int& status, const termios& before) {
 }
 
 } // namespace
+
+std::string inHex(const std::string& bytes) {
+    const std::string digits = "0123456789abcdef";
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += digits.at(byte >> 4U);
+        text += digits.at(byte & 0xfU);
+    }
+    return text;
+}
 
 TerminalRun startInTerminal(const std::vector<std::string>& command, const TerminalOutput& output) {
     TerminalRun run;

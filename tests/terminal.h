@@ -52,6 +52,9 @@ termios terminalSettings(const TerminalRun& run);
 // Waits for the reporter's closing line and reads it; false if it never comes.
 bool waitForEnding(TerminalRun& run, Ending& ending);
 
+// Bytes as the reporter writes what was left unread: two lower-case hexadecimal digits each.
+std::string inHex(const std::string& bytes);
+
 // Kills whatever is still running, the program's process group and the reporter's, and closes
 // the terminal.
 void closeTerminal(TerminalRun& run);

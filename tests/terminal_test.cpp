@@ -68,6 +68,14 @@ protected:
         return result;
     }
 
+    // A key's first byte, then the rest well inside the quiet time after which a lone Escape is
+    // taken as the key, as over a slow link.
+    void typeApart(const std::string& first, const std::string& rest) {
+        typeKeys(run, first);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        typeKeys(run, rest);
+    }
+
     [[nodiscard]] std::string shownAfterPrompt() const {
         return run.screen.substr(run.screen.rfind(prompt) + prompt.size());
     }
@@ -103,17 +111,6 @@ void PrintTo(const KeyCase& key, std::ostream* os) {
     *os << key.name;
 }
 
-std::string hex(const std::string& bytes) {
-    const std::string digits = "0123456789abcdef";
-    std::string text;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        text += digits.at(byte >> 4U);
-        text += digits.at(byte & 0xfU);
-    }
-    return text;
-}
-
 // The longest control sequence that is taken as one key: 32 bytes after ESC [, the final one included.
 const std::string longestKey = "\x1b[" + std::string(31, '1') + "~";
 
@@ -127,9 +124,10 @@ TEST_P(KeyPress, EndsTheWaitAndLeavesWhatIsTypedAfterIt) {
     EXPECT_EQ(end.status, 0);
     EXPECT_EQ(end.signal, 0);
     EXPECT_TRUE(end.sameSettings);
-    EXPECT_EQ(end.leftUnread, hex(GetParam().typedAhead));
+    EXPECT_EQ(end.leftUnread, inHex(GetParam().typedAhead));
     // The key is not echoed; the program ends the prompt line, then the reporter speaks.
-    EXPECT_EQ(shownAfterPrompt(), "\r\n\r\n[end status=0 signal=0 same=1 left=" + hex(GetParam().typedAhead) + "]\r\n");
+    EXPECT_EQ(shownAfterPrompt(),
+              "\r\n\r\n[end status=0 signal=0 same=1 left=" + inHex(GetParam().typedAhead) + "]\r\n");
 }
 
 // A lone Escape, or Alt with it, cannot be told from the start of a longer key until nothing
@@ -156,14 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Terminal, AKeyWhoseBytesArriveApartIsStillOneKey) {
     surveyUpToThePrompt();
-    typeKeys(run, "\x1b");
-    // Well inside the quiet time after which a lone Escape is taken as the key, as over a slow link.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    typeKeys(run, "[Als");
+    typeApart("\x1b", "[Als");
 
     const Ending end = ending();
     EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(end.leftUnread, hex("ls"));
+    EXPECT_EQ(end.leftUnread, inHex("ls"));
 }
 
 TEST_F(Terminal, ALoneEscapeEndsTheWaitWithinAMoment) {
@@ -181,7 +176,7 @@ TEST_F(Terminal, AControlSequencePastTheBoundEndsTheKeyThere) {
 
     const Ending end = ending();
     EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(end.leftUnread, hex(std::string(8, '1') + "~ls"));
+    EXPECT_EQ(end.leftUnread, inHex(std::string(8, '1') + "~ls"));
 }
 
 TEST_F(Terminal, OnlyOneKeyIsTaken) {
@@ -224,9 +219,7 @@ TEST_P(SignalDuringWait, EndsTheProgramByThatSignalWithTheTerminalRestored) {
 
 TEST_F(Terminal, CtrlCInsideAKeyStillEndsTheProgramBySigint) {
     surveyUpToThePrompt();
-    typeKeys(run, "\x1b");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    typeKeys(run, "\x03");
+    typeApart("\x1b", "\x03");
 
     const Ending end = ending();
     EXPECT_EQ(end.signal, SIGINT);

@@ -49,7 +49,8 @@ foreach(target IN LISTS accidentSurveyTargets)
     if(target MATCHES "^windows-")
         set(exe ${archive}/bin/accident-survey.exe)
         accident_survey_test_download(${target} wine --windows ${inWine} ${exe})
-        accident_survey_check_windows_program(release.${target} ${exe} LABELS release FIXTURES_REQUIRED release)
+        accident_survey_check_windows_program(release.${target} ${exe} ${targetMachine}
+            LABELS release FIXTURES_REQUIRED release)
         add_test(NAME release.${target}.notices
             COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py ${archive}/NOTICES
                 full ${targetTriplet}-g++-posix ${windowsComponents} -- GPL-3)
@@ -71,10 +72,9 @@ foreach(target IN LISTS accidentSurveyTargets)
         accident_survey_test_download(deb-${targetDebianArchitecture} release ${runner} ${fromPackage})
     endif()
 
-    # Static-pie where the target's C library has the start-up code for it, as the build decides.
-    execute_process(COMMAND ${targetTriplet}-g++ -print-file-name=rcrt1.o
-        OUTPUT_VARIABLE pieStartup OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(IS_ABSOLUTE "${pieStartup}")
+    # Static-pie where the target's toolchain can link it, as the build decides.
+    accident_survey_static_pie_supported(${targetTriplet}-g++ staticPie)
+    if(staticPie)
         set(linking static-pie)
     else()
         set(linking static)

@@ -10,7 +10,7 @@ gtest_discover_tests(survey-tests
     NO_PRETTY_VALUES
     PROPERTIES LABELS windows FIXTURES_REQUIRED wine TIMEOUT 120)
 
-accident_survey_check_windows_program(windows ${exe} LABELS windows)
+accident_survey_check_windows_program(windows ${exe} pei-x86-64 LABELS windows)
 
 add_test(NAME windows.package
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check-package.sh ${windowsBuild}/CPackConfig.cmake

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iostream>
 
-void stopRun(const char* reason, int error) {
+void failRun(const char* reason, int error) {
     std::cerr << "accident-survey: " << reason;
     if (error != 0) {
         std::cerr << ": " << std::strerror(error);
@@ -14,13 +14,13 @@ void stopRun(const char* reason, int error) {
     std::exit(EXIT_FAILURE);
 }
 
-void stopOnWriteFailure(int error) {
-    stopRun("could not write to standard output", error);
+void failOnWriteError(int error) {
+    failRun("could not write to standard output", error);
 }
 
 // Called straight after each write, so errno still holds the reason the write failed.
 void checkOutputWritten() {
     if (std::cout.fail()) {
-        stopOnWriteFailure(errno);
+        failOnWriteError(errno);
     }
 }

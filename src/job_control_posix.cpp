@@ -1,30 +1,64 @@
 #include "job_control_posix.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <iterator>
 
 #include <unistd.h>
 
 namespace {
 
-constexpr std::array<int, 6> waitSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+// Every signal but SIGKILL and SIGSTOP that ends, stops or continues a program by default; those
+// that only some systems have are named where they exist. The real-time signals are added after.
+constexpr std::array standardSignals = {
+    WaitSignal{SIGHUP},  WaitSignal{SIGINT},  WaitSignal{SIGQUIT},   WaitSignal{SIGILL},  WaitSignal{SIGTRAP},
+    WaitSignal{SIGABRT}, WaitSignal{SIGBUS},  WaitSignal{SIGFPE},    WaitSignal{SIGUSR1}, WaitSignal{SIGSEGV},
+    WaitSignal{SIGUSR2}, WaitSignal{SIGPIPE}, WaitSignal{SIGALRM},   WaitSignal{SIGTERM}, WaitSignal{SIGXCPU},
+    WaitSignal{SIGXFSZ}, WaitSignal{SIGSYS},  WaitSignal{SIGVTALRM}, WaitSignal{SIGPROF},
+#ifdef SIGPOLL
+    WaitSignal{SIGPOLL},
+#endif
+#ifdef SIGSTKFLT
+    WaitSignal{SIGSTKFLT},
+#endif
+#ifdef SIGPWR
+    WaitSignal{SIGPWR},
+#endif
+    WaitSignal{SIGTSTP, SignalEffect::stops},     WaitSignal{SIGTTIN, SignalEffect::stops},
+    WaitSignal{SIGTTOU, SignalEffect::stops},     WaitSignal{SIGCONT, SignalEffect::continues},
+};
 
-// The handler does nothing: SA_RESETHAND puts the signal's default action back when it arrives,
-// and that is how the wait learns which signals came.
-void noteSignal(int /*signal*/) {}
+using Handler = void (*)(int);
 
-void catchSignal(int signal) {
-    struct sigaction catching {};
-    catching.sa_handler = noteSignal;
-    // The flag is an unsigned constant on some systems, while the field is an int.
-    catching.sa_flags = static_cast<int>(SA_RESETHAND);
-    sigemptyset(&catching.sa_mask);
-    sigaction(signal, &catching, nullptr);
+void setAction(int signal, Handler handler) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
 }
 
-bool wasCaught(std::size_t index, const WaitSignals& signals) {
+Handler currentHandler(int signal) {
     struct sigaction now {};
-    sigaction(waitSignals.at(index), nullptr, &now);
-    return signals.startedWith.at(index).sa_handler != SIG_IGN && now.sa_handler == SIG_DFL;
+    sigaction(signal, nullptr, &now);
+    return now.sa_handler;
+}
+
+// How a signal's coming is recorded: its handler puts this one, which does nothing, in its own
+// place. The next look at the signal's action tells that it came, and a second copy of it finds
+// a handler all the same, instead of the default action.
+void signalCame(int /*signal*/) {}
+
+void noteSignal(int signal) {
+    setAction(signal, signalCame);
+}
+
+// A SIGCONT cancels every stop that was asked for before it and is not yet carried out.
+void noteContinue(int signal) {
+    noteSignal(signal);
+    for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        if (currentHandler(stop) == signalCame) {
+            setAction(stop, noteSignal);
+        }
+    }
 }
 
 sigset_t signalSet(int signal) {
@@ -34,21 +68,44 @@ sigset_t signalSet(int signal) {
     return set;
 }
 
-sigset_t waitSignalSet() {
+sigset_t caughtSet(const WaitSignals& signals) {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal : waitSignals) {
-        sigaddset(&set, signal);
+    for (std::size_t i = 0; i < signals.count; ++i) {
+        if (signals.table.at(i).caught) {
+            sigaddset(&set, signals.table.at(i).number);
+        }
     }
     return set;
+}
+
+// Handlers run with every caught signal blocked, so that one never runs inside another.
+void catchSignal(const WaitSignal& entry, const sigset_t& during) {
+    struct sigaction catching {};
+    catching.sa_handler = entry.effect == SignalEffect::continues ? noteContinue : noteSignal;
+    catching.sa_mask = during;
+    sigaction(entry.number, &catching, nullptr);
+}
+
+const WaitSignal* findSignal(const WaitSignals& signals, int signal) {
+    for (std::size_t i = 0; i < signals.count; ++i) {
+        if (signals.table.at(i).number == signal) {
+            return &signals.table.at(i);
+        }
+    }
+    return nullptr;
+}
+
+bool isPending(int signal) {
+    sigset_t pending;
+    sigpending(&pending);
+    return sigismember(&pending, signal) == 1;
 }
 
 // Takes the SIGCONT that ended a stop, so that the wait sets up again only once. False if none
 // came: the program was not stopped.
 bool takeContinue() {
-    sigset_t pending;
-    sigpending(&pending);
-    if (sigismember(&pending, SIGCONT) != 1) {
+    if (!isPending(SIGCONT)) {
         return false;
     }
     const sigset_t resume = signalSet(SIGCONT);
@@ -57,19 +114,56 @@ bool takeContinue() {
     return true;
 }
 
+// The stop signal, pending and with its default action, is let through: the program stops here,
+// and goes on from here when it is continued. (In a process group that no shell can continue,
+// the system discards it instead, and the program goes on at once.)
+void carryOutStop(const WaitSignals& signals, int stopSignal) {
+    const sigset_t stop = signalSet(stopSignal);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    catchSignal(WaitSignal{stopSignal, SignalEffect::stops}, caughtSet(signals));
+}
+
+void addRealTimeSignals(WaitSignals& signals) {
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX && signals.count < signals.table.size(); ++signal) {
+        signals.table.at(signals.count++) = WaitSignal{signal};
+    }
+#else
+    static_cast<void>(signals);
+#endif
+}
+
 } // namespace
 
 WaitSignals catchWaitSignals() {
     WaitSignals signals;
-    const sigset_t caught = waitSignalSet();
-    sigprocmask(SIG_BLOCK, &caught, &signals.outside);
-    for (std::size_t i = 0; i < waitSignals.size(); ++i) {
-        sigaction(waitSignals.at(i), nullptr, &signals.startedWith.at(i));
-        if (signals.startedWith.at(i).sa_handler != SIG_IGN) {
-            catchSignal(waitSignals.at(i));
+    std::copy(standardSignals.begin(), standardSignals.end(), signals.table.begin());
+    signals.count = standardSignals.size();
+    addRealTimeSignals(signals);
+    std::sort(signals.table.begin(), std::next(signals.table.begin(), static_cast<std::ptrdiff_t>(signals.count)),
+              [](const WaitSignal& a, const WaitSignal& b) { return a.number < b.number; });
+
+    sigprocmask(SIG_BLOCK, nullptr, &signals.outside);
+    for (std::size_t i = 0; i < signals.count; ++i) {
+        WaitSignal& entry = signals.table.at(i);
+        sigaction(entry.number, nullptr, &entry.startedWith);
+        entry.caught = entry.effect == SignalEffect::continues ||
+                       (entry.startedWith.sa_handler != SIG_IGN && sigismember(&signals.outside, entry.number) != 1);
+    }
+    const sigset_t caught = caughtSet(signals);
+    sigprocmask(SIG_BLOCK, &caught, nullptr);
+    for (std::size_t i = 0; i < signals.count; ++i) {
+        if (signals.table.at(i).caught) {
+            catchSignal(signals.table.at(i), caught);
         }
     }
     return signals;
+}
+
+bool catchesSignal(const WaitSignals& signals, int signal) {
+    const WaitSignal* entry = findSignal(signals, signal);
+    return entry != nullptr && entry->caught;
 }
 
 void letPendingSignalsIn(const WaitSignals& signals) {
@@ -80,59 +174,60 @@ void letPendingSignalsIn(const WaitSignals& signals) {
 
 CaughtSignals takeCaughtSignals(const WaitSignals& signals) {
     CaughtSignals caught;
-    for (std::size_t i = 0; i < waitSignals.size(); ++i) {
-        if (!wasCaught(i, signals)) {
+    const sigset_t during = caughtSet(signals);
+    for (std::size_t i = 0; i < signals.count; ++i) {
+        const WaitSignal& entry = signals.table.at(i);
+        if (!entry.caught || currentHandler(entry.number) != signalCame) {
             continue;
         }
-        const int signal = waitSignals.at(i);
-        if (signal == SIGTSTP) {
-            caught.stop = true;
-        } else if (signal == SIGCONT) {
+        catchSignal(entry, during);
+        if (entry.effect == SignalEffect::continues) {
             caught.resumed = true;
-        } else if (caught.ending == 0) {
-            caught.ending = signal;
-            continue;
+        } else if (entry.effect == SignalEffect::stops && caught.stop == 0) {
+            caught.stop = entry.number;
+        } else if (entry.effect == SignalEffect::ends && caught.ending == 0) {
+            caught.ending = entry.number;
         }
-        catchSignal(signal);
     }
     return caught;
 }
 
-// With its default action, and blocked, SIGTSTP raised and let through stops the program here,
-// and the program goes on from here when it is continued. (In a process group that no shell can
-// continue, the system discards it instead, and the program goes on at once.)
-void stopAsAsked() {
-    struct sigaction stopping {};
-    stopping.sa_handler = SIG_DFL;
-    sigemptyset(&stopping.sa_mask);
-    sigaction(SIGTSTP, &stopping, nullptr);
-    static_cast<void>(raise(SIGTSTP));
-    const sigset_t stop = signalSet(SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    sigprocmask(SIG_BLOCK, &stop, nullptr);
-    catchSignal(SIGTSTP);
+// The stop is raised before the look for a SIGCONT, so that a SIGCONT either is there to be seen
+// or comes after the stop is pending, and then the system discards the stop itself.
+void stopAsAsked(const WaitSignals& signals, int stopSignal) {
+    setAction(stopSignal, SIG_DFL);
+    static_cast<void>(raise(stopSignal));
+    if (isPending(SIGCONT)) {
+        setAction(stopSignal, SIG_IGN);
+    }
+    carryOutStop(signals, stopSignal);
     takeContinue();
 }
 
 // The whole process group stops, as when the system sends SIGTTOU, so that the shell sees the
 // job stopped.
-bool stopInBackground() {
-    struct sigaction action {};
-    sigaction(SIGTTOU, nullptr, &action);
-    if (action.sa_handler == SIG_IGN) {
+bool stopInBackground(const WaitSignals& signals) {
+    if (!catchesSignal(signals, SIGTTOU)) {
         return false;
     }
+    setAction(SIGTTOU, SIG_DFL);
     kill(0, SIGTTOU);
+    carryOutStop(signals, SIGTTOU);
     return takeContinue();
 }
 
 void endWaitSignals(const WaitSignals& signals, int endingSignal) {
-    for (std::size_t i = 0; i < waitSignals.size(); ++i) {
-        sigaction(waitSignals.at(i), &signals.startedWith.at(i), nullptr);
+    for (std::size_t i = 0; i < signals.count; ++i) {
+        const WaitSignal& entry = signals.table.at(i);
+        if (entry.caught) {
+            sigaction(entry.number, &entry.startedWith, nullptr);
+        }
     }
     if (endingSignal != 0) {
-        // Still blocked, so it is delivered below, with its own action, once the mask is put back.
+        // Let through alone, so that the program ends by this signal and no other.
         static_cast<void>(raise(endingSignal));
+        const sigset_t ending = signalSet(endingSignal);
+        sigprocmask(SIG_UNBLOCK, &ending, nullptr);
     }
     sigprocmask(SIG_SETMASK, &signals.outside, nullptr);
 }

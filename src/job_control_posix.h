@@ -3,42 +3,64 @@
 
 #include <array>
 #include <csignal>
+#include <cstddef>
 
-// The signals that the closing wait catches: SIGINT, SIGTERM, SIGHUP and SIGQUIT end the
-// program, SIGTSTP and SIGCONT are job control's stop and continue. They stay blocked during the
-// wait, except where the wait lets them in, so that none slips in between a check and a wait.
+// What a signal does to a program that does not catch it, as far as the closing wait goes.
+enum class SignalEffect { ends, stops, continues };
+
+// A signal that the closing wait may catch, and how the program was started with it.
+struct WaitSignal {
+    int number = 0;
+    SignalEffect effect = SignalEffect::ends;
+    struct sigaction startedWith {};
+    // Whether the wait catches it. A signal that the program was started to ignore or to block stays
+    // as it was; SIGCONT, which continues the program whatever its action, is always caught.
+    bool caught = false;
+};
+
+// Room for every signal that ends, stops or continues a program by default, the real-time
+// signals among them. SIGKILL and SIGSTOP cannot be caught and are not in it.
+constexpr std::size_t waitSignalRoom = 96;
+
+// The caught signals stay blocked during the wait, except where the wait lets them in, so that
+// none slips in between a look and a wait. A caught signal's handler records its coming by
+// putting a handler in its own place that does nothing (see job_control_posix.cpp), so that
+// further copies of it change nothing until the wait has looked.
 struct WaitSignals {
-    std::array<struct sigaction, 6> startedWith{};
+    std::array<WaitSignal, waitSignalRoom> table{}; // ordered by number, count of them used
+    std::size_t count = 0;
     sigset_t outside{}; // the signal mask outside the wait
 };
 
 // What came in since the last look.
 struct CaughtSignals {
-    int ending = 0; // a signal that ends the program, or 0
-    bool stop = false;
-    bool resumed = false;
+    int ending = 0;       // the lowest-numbered signal that came of those that end the program, or 0
+    int stop = 0;         // a stop asked for and not cancelled by a SIGCONT after it, or 0
+    bool resumed = false; // a SIGCONT came
 };
 
-// Blocks and catches the wait's signals; a signal that the program was started to ignore stays
-// ignored.
 WaitSignals catchWaitSignals();
 
-// Lets in whatever came while they were blocked.
+// Whether the wait catches signal.
+bool catchesSignal(const WaitSignals& signals, int signal);
+
+// Lets in whatever came while the signals were blocked.
 void letPendingSignalsIn(const WaitSignals& signals);
 
 // Which signals came, ready to catch them again.
 CaughtSignals takeCaughtSignals(const WaitSignals& signals);
 
-// Stops the program, as SIGTSTP asked, until it is continued.
-void stopAsAsked();
+// Stops the program by stopSignal, as it asked, until it is continued; a SIGCONT that comes
+// before the stop is carried out cancels it, as the system cancels a stop still pending.
+void stopAsAsked(const WaitSignals& signals, int stopSignal);
 
 // In the background, stops the program as job control stops one that would change the
-// terminal's settings there, so that fg continues it as any stopped job. False if it could not
-// be stopped: SIGTTOU ignored, or no shell left to continue it.
-bool stopInBackground();
+// terminal's settings there, so that fg continues it as any stopped job. False if it was not
+// stopped: SIGTTOU ignored or blocked from the start, or no shell left to continue it.
+bool stopInBackground(const WaitSignals& signals);
 
-// Puts the signals' actions and mask back as they were; endingSignal, if not 0, is then
-// delivered with its own action.
+// Puts the signals' actions and mask back as they were; endingSignal, if not 0, then ends the
+// program with its own action.
 void endWaitSignals(const WaitSignals& signals, int endingSignal);
 
 #endif

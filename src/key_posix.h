@@ -3,7 +3,8 @@
 
 // Reads the bytes of one key from a terminal in single-key mode: a character, or the whole escape
 // sequence that an arrow, function or Alt-modified key sends, so that none of it is left over for
-// whoever reads the terminal next. Keys typed after it stay unread.
+// whoever reads the terminal next. Keys typed after it stay unread. Characters outside ASCII are
+// taken in the character set of the user's locale.
 void consumeKey(int terminal);
 
 #endif

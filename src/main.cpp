@@ -1,5 +1,5 @@
 #include "failure.h"
-#include "pause.h"
+#include "wait_for_key_press.h"
 #include "survey.h"
 
 #include <cstdlib>

@@ -13,22 +13,22 @@ namespace {
 // No count can be returned once an answer cannot be had, so the run stops here rather than
 // asking again forever. The unanswered question is ended first, so that nothing that follows
 // stands after it.
-[[noreturn]] void stopUnanswered(const char* reason, int error = 0) {
+[[noreturn]] void failUnanswered(const char* reason, int error = 0) {
     std::cout << std::endl;
-    stopRun(reason, error);
+    failRun(reason, error);
 }
 
 // cin reads through C's stdin at its default settings, so stdin's error indicator tells a read
 // error from the end of input; getline turns a failed allocation for a long line into badbit.
-[[noreturn]] void stopWithoutAnswer(int readError) {
+[[noreturn]] void failWithoutAnswer(int readError) {
     if (std::ferror(stdin) != 0) {
-        stopUnanswered("could not read standard input", readError);
+        failUnanswered("could not read standard input", readError);
     }
     if (std::cin.bad()) {
-        stopUnanswered("out of memory");
+        failUnanswered("out of memory");
     }
     const std::string ended = "input ended before all " + std::to_string(regionCount) + " counts were entered";
-    stopUnanswered(ended.c_str());
+    failUnanswered(ended.c_str());
 }
 
 // Only the stream's own extraction judges the line: "12 apples" yields 12 and "3.9" yields 3,
@@ -41,7 +41,7 @@ bool extractCount(const std::string& tempInput, std::int32_t& accidents) {
         return !parser.fail();
     } catch (const std::bad_alloc&) {
         // The parser works on a copy of the line, and a long line may leave no room for one.
-        stopUnanswered("out of memory");
+        failUnanswered("out of memory");
     }
 }
 
@@ -61,7 +61,7 @@ std::int32_t readAccidentCount(std::string regionName) { // NOLINT(performance-u
         checkOutputWritten();
         std::string tempInput;
         if (!std::getline(std::cin, tempInput)) {
-            stopWithoutAnswer(errno);
+            failWithoutAnswer(errno);
         }
         std::int32_t accidents = 0;
         if (!extractCount(tempInput, accidents)) {

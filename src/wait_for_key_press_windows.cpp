@@ -1,4 +1,4 @@
-#include "pause.h"
+#include "wait_for_key_press.h"
 
 #include <cstdlib>
 

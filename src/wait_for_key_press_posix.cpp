@@ -1,4 +1,4 @@
-#include "pause.h"
+#include "wait_for_key_press.h"
 
 #include "failure.h"
 #include "job_control_posix.h"
@@ -31,12 +31,19 @@ bool inForeground() {
     return tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
 
-termios singleKeyMode(termios mode) {
+// Ctrl-S and Ctrl-Z are keys like any other here: flow control would hold back the end of the
+// prompt line, and a stop would leave the terminal in this mode. So are Ctrl-C and Ctrl-\ when
+// their signals are not the wait's to take: the program was started to ignore or block them.
+termios singleKeyMode(termios mode, const WaitSignals& signals) {
     mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    // Ctrl-S and Ctrl-Z are keys like any other here: flow control would hold back the end of the
-    // prompt line, and a stop would leave the terminal in this mode.
     mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
     mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+    if (!catchesSignal(signals, SIGINT)) {
+        mode.c_cc[VINTR] = _POSIX_VDISABLE;
+    }
+    if (!catchesSignal(signals, SIGQUIT)) {
+        mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+    }
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
     return mode;
@@ -53,16 +60,18 @@ void noteWriteError(KeyWait& wait) {
     }
 }
 
-// In the foreground: single-key mode first, so that a key pressed as soon as the prompt shows is
-// not echoed or lost, then the prompt, on a line of its own. Whoever had the terminal while the
-// program was stopped has put settings of their own on it and ended their lines; a terminal still
-// in single-key mode has shown nothing since the prompt, whose line is still open. False if the
-// prompt could not be written.
-bool showPrompt(KeyWait& wait) {
+// Whoever had the terminal while the program was stopped has put settings of their own on it and
+// ended their lines; a terminal still in single-key mode has shown nothing since the prompt, whose
+// line is then still open.
+bool promptLineStillOpen(const KeyWait& wait) {
     termios now{};
-    if (wait.promptLineOpen && tcgetattr(STDIN_FILENO, &now) == 0 && !sameSettings(now, wait.singleKey)) {
-        wait.promptLineOpen = false;
-    }
+    return wait.promptLineOpen && tcgetattr(STDIN_FILENO, &now) == 0 && sameSettings(now, wait.singleKey);
+}
+
+// In the foreground: single-key mode first, so that a key pressed as soon as the prompt shows is
+// not echoed or lost, then the prompt, on a line of its own. False if the prompt could not be written.
+bool showPrompt(KeyWait& wait) {
+    wait.promptLineOpen = promptLineStillOpen(wait);
     tcsetattr(STDIN_FILENO, TCSANOW, &wait.singleKey);
     wait.singleKeyOn = true;
     std::cout << (wait.promptLineOpen ? "\n" : "") << "Press any key to continue . . . " << std::flush;
@@ -75,11 +84,12 @@ bool showPrompt(KeyWait& wait) {
 // stop, so that the shell has the terminal as it was. In the background the terminal is someone
 // else's, and nothing is written to it.
 void restoreTerminal(KeyWait& wait) {
+    const bool endPromptLine = wait.writeError == 0 && inForeground() && promptLineStillOpen(wait);
     if (wait.singleKeyOn) {
         tcsetattr(STDIN_FILENO, TCSANOW, &wait.found);
         wait.singleKeyOn = false;
     }
-    if (wait.promptLineOpen && wait.writeError == 0 && inForeground()) {
+    if (endPromptLine) {
         std::cout << std::endl;
         noteWriteError(wait);
         wait.promptLineOpen = false;
@@ -108,25 +118,28 @@ bool interruptedBySignal(bool watchKeys, const WaitSignals& signals) {
 // mode is set again, and the prompt shown again, each time the program is continued. Continued in
 // the background, it stops at once, as a program that would change the terminal's settings there
 // does, and the shell's fg continues it in the foreground. Returns the signal that ends the
-// program, or 0 once a key was read or the prompt could not be written.
-int waitForKey(KeyWait& wait, const WaitSignals& signals) {
+// program, or 0 once a key was read or the prompt, or the end of its line, could not be written.
+int awaitKey(KeyWait& wait, const WaitSignals& signals) {
     for (;;) {
         letPendingSignalsIn(signals);
         const CaughtSignals caught = takeCaughtSignals(signals);
         if (caught.ending != 0) {
             return caught.ending;
         }
-        if (caught.stop) {
+        if (caught.stop != 0) {
             restoreTerminal(wait);
-            stopAsAsked();
+            if (wait.writeError != 0) {
+                return 0;
+            }
+            stopAsAsked(signals, caught.stop);
         }
-        if (caught.stop || caught.resumed) {
+        if (caught.stop != 0 || caught.resumed) {
             wait.singleKeyOn = false;
         }
         if (!wait.singleKeyOn && inForeground() && !showPrompt(wait)) {
             return 0;
         }
-        if (!wait.singleKeyOn && stopInBackground()) {
+        if (!wait.singleKeyOn && stopInBackground(signals)) {
             continue;
         }
         // In single-key mode a key or a signal ends this wait; in the background, where job control
@@ -144,12 +157,12 @@ void waitForKeyPress() {
     if (isatty(STDIN_FILENO) != 1 || !inForeground() || tcgetattr(STDIN_FILENO, &wait.found) != 0) {
         return;
     }
-    wait.singleKey = singleKeyMode(wait.found);
     const WaitSignals signals = catchWaitSignals();
-    const int endingSignal = waitForKey(wait, signals);
+    wait.singleKey = singleKeyMode(wait.found, signals);
+    const int endingSignal = awaitKey(wait, signals);
     restoreTerminal(wait);
     endWaitSignals(signals, endingSignal);
     if (wait.writeError != 0) {
-        stopOnWriteFailure(wait.writeError);
+        failOnWriteError(wait.writeError);
     }
 }

@@ -1,0 +1,22 @@
+#ifndef ACCIDENT_SURVEY_KEY_DECODING_H
+#define ACCIDENT_SURVEY_KEY_DECODING_H
+
+#include <array>
+#include <cstddef>
+
+// The most bytes taken as one key: an Alt ESC, then ESC [ and a control sequence of at most 32
+// bytes, so that a stream of bytes cannot hold the wait open. The longest real keys, such as
+// mouse reports, are well within it.
+constexpr std::size_t longestKey = 35;
+
+using KeyBytes = std::array<unsigned char, longestKey>;
+
+// How the terminal sends characters outside ASCII: in UTF-8, or one byte each (a Latin-1 or
+// other 8-bit character set, where Alt may also set a key's high bit).
+enum class KeyEncoding { utf8, singleByte };
+
+// Whether the first count bytes of a key, as they arrived, are the whole of it. A key that is not
+// whole by then takes the next byte that arrives within the quiet time, if one does.
+bool keyIsWhole(const KeyBytes& bytes, std::size_t count, KeyEncoding encoding);
+
+#endif

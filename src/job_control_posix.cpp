@@ -51,14 +51,13 @@ void noteSignal(int signal) {
     setAction(signal, signalCame);
 }
 
-// A SIGCONT cancels every stop that was asked for before it and is not yet carried out.
-void noteContinue(int signal) {
-    noteSignal(signal);
-    for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
-        if (currentHandler(stop) == signalCame) {
-            setAction(stop, noteSignal);
-        }
-    }
+// A stop is recorded as a stop of the system's own: pending, with its default action, and blocked
+// while this handler runs and after it, until the wait has put the terminal back. A SIGCONT that
+// comes meanwhile discards it, as the system discards any stop still pending, and a second copy
+// of it is one with it.
+void noteStop(int signal) {
+    setAction(signal, SIG_DFL);
+    static_cast<void>(raise(signal));
 }
 
 sigset_t signalSet(int signal) {
@@ -82,7 +81,7 @@ sigset_t caughtSet(const WaitSignals& signals) {
 // Handlers run with every caught signal blocked, so that one never runs inside another.
 void catchSignal(const WaitSignal& entry, const sigset_t& during) {
     struct sigaction catching {};
-    catching.sa_handler = entry.effect == SignalEffect::continues ? noteContinue : noteSignal;
+    catching.sa_handler = entry.effect == SignalEffect::stops ? noteStop : noteSignal;
     catching.sa_mask = during;
     sigaction(entry.number, &catching, nullptr);
 }
@@ -115,8 +114,9 @@ bool takeContinue() {
 }
 
 // The stop signal, pending and with its default action, is let through: the program stops here,
-// and goes on from here when it is continued. (In a process group that no shell can continue,
-// the system discards it instead, and the program goes on at once.)
+// and goes on from here when it is continued. (A SIGCONT that came since has discarded it, and in
+// a process group that no shell can continue the system discards it; the program then goes on
+// at once.)
 void carryOutStop(const WaitSignals& signals, int stopSignal) {
     const sigset_t stop = signalSet(stopSignal);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
@@ -166,9 +166,14 @@ bool catchesSignal(const WaitSignals& signals, int signal) {
     return entry != nullptr && entry->caught;
 }
 
+// Not the stops: one that is asked for stays pending until the wait carries it out.
 void letPendingSignalsIn(const WaitSignals& signals) {
+    sigset_t letIn = signals.outside;
+    for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        sigaddset(&letIn, stop);
+    }
     sigset_t blocked;
-    sigprocmask(SIG_SETMASK, &signals.outside, &blocked);
+    sigprocmask(SIG_SETMASK, &letIn, &blocked);
     sigprocmask(SIG_SETMASK, &blocked, nullptr);
 }
 
@@ -177,29 +182,32 @@ CaughtSignals takeCaughtSignals(const WaitSignals& signals) {
     const sigset_t during = caughtSet(signals);
     for (std::size_t i = 0; i < signals.count; ++i) {
         const WaitSignal& entry = signals.table.at(i);
-        if (!entry.caught || currentHandler(entry.number) != signalCame) {
+        if (!entry.caught) {
+            continue;
+        }
+        if (entry.effect == SignalEffect::stops) {
+            // Asked for, the stop has its default action; still pending, it is still to be carried out.
+            if (currentHandler(entry.number) == SIG_DFL && isPending(entry.number) && caught.stop == 0) {
+                caught.stop = entry.number;
+            } else if (currentHandler(entry.number) == SIG_DFL && !isPending(entry.number)) {
+                catchSignal(entry, during);
+            }
+            continue;
+        }
+        if (currentHandler(entry.number) != signalCame) {
             continue;
         }
         catchSignal(entry, during);
         if (entry.effect == SignalEffect::continues) {
             caught.resumed = true;
-        } else if (entry.effect == SignalEffect::stops && caught.stop == 0) {
-            caught.stop = entry.number;
-        } else if (entry.effect == SignalEffect::ends && caught.ending == 0) {
+        } else if (caught.ending == 0) {
             caught.ending = entry.number;
         }
     }
     return caught;
 }
 
-// The stop is raised before the look for a SIGCONT, so that a SIGCONT either is there to be seen
-// or comes after the stop is pending, and then the system discards the stop itself.
 void stopAsAsked(const WaitSignals& signals, int stopSignal) {
-    setAction(stopSignal, SIG_DFL);
-    static_cast<void>(raise(stopSignal));
-    if (isPending(SIGCONT)) {
-        setAction(stopSignal, SIG_IGN);
-    }
     carryOutStop(signals, stopSignal);
     takeContinue();
 }
@@ -216,9 +224,13 @@ bool stopInBackground(const WaitSignals& signals) {
     return takeContinue();
 }
 
+// A stop still pending is dropped (ignoring a signal discards it): the program ends now.
 void endWaitSignals(const WaitSignals& signals, int endingSignal) {
     for (std::size_t i = 0; i < signals.count; ++i) {
         const WaitSignal& entry = signals.table.at(i);
+        if (entry.caught && entry.effect == SignalEffect::stops) {
+            setAction(entry.number, SIG_IGN);
+        }
         if (entry.caught) {
             sigaction(entry.number, &entry.startedWith, nullptr);
         }

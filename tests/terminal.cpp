@@ -29,8 +29,8 @@ bool sameSettings(const termios& a, const termios& b) {
            cfgetospeed(&a) == cfgetospeed(&b);
 }
 
-void redirectOutput(const TerminalOutput& output) {
-    const int file = open(output.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+void redirectOutput(const TerminalOptions& output) {
+    const int file = open(output.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (file < 0 || dup2(file, STDOUT_FILENO) < 0) {
         _exit(127);
     }
@@ -40,19 +40,35 @@ void redirectOutput(const TerminalOutput& output) {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-[[noreturn]] void execProgram(const std::vector<std::string>& command, const TerminalOutput& output, int gate) {
-    setpgid(0, 0);
+void startSignalsAsAsked(const TerminalOptions& options) {
+    for (const int signal : shellSignals) {
+        std::signal(signal, SIG_DFL);
+    }
+    for (const int signal : options.ignoredSignals) {
+        std::signal(signal, SIG_IGN);
+    }
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal : options.blockedSignals) {
+        sigaddset(&blocked, signal);
+    }
+    sigprocmask(SIG_SETMASK, &blocked, nullptr);
+}
+
+[[noreturn]] void execProgram(const std::vector<std::string>& command, const TerminalOptions& options, int gate) {
+    if (!options.orphaned) {
+        setpgid(0, 0);
+    }
     char go = 0;
     while (read(gate, &go, 1) < 0 && errno == EINTR) {
     }
     close(gate);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    for (const int signal : shellSignals) {
-        std::signal(signal, SIG_DFL);
-    }
-    if (!output.path.empty()) {
-        redirectOutput(output);
+    startSignalsAsAsked(options);
+    setenv("LC_ALL", options.locale.c_str(), 1);
+    if (!options.outputPath.empty()) {
+        redirectOutput(options);
     }
     execCommand(command);
 }
@@ -66,7 +82,7 @@ std::string unreadInput() {
     tcsetattr(STDIN_FILENO, TCSANOW, &settings);
     std::array<char, 64> bytes{};
     const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
-    return inHex(std::string(bytes.data(), count > 0 ? static_cast<std::size_t>(count) : 0));
+    return std::string(bytes.data(), count > 0 ? static_cast<std::size_t>(count) : 0);
 }
 
 void say(const char* text) {
@@ -102,7 +118,7 @@ bool handleStop(pid_t program, int& status, const termios& before) {
     termios atStop{};
     tcgetattr(STDIN_FILENO, &atStop);
     tcsetattr(STDIN_FILENO, TCSANOW, &before);
-    std::printf("\n[stopped signal=%d same=%d]\n", WSTOPSIG(status), sameSettings(before, atStop) ? 1 : 0);
+    say(stopLine(WSTOPSIG(status), sameSettings(before, atStop)).c_str());
     std::fflush(stdout);
     bool stopped = true;
     for (;;) {
@@ -128,15 +144,19 @@ bool handleStop(pid_t program, int& status, const termios& before) {
             return true;
         }
         stopped = false;
-        say("[running in the background]\n");
+        say(inBackgroundLine.c_str());
     }
 }
 
 // Runs inside the terminal, in the place of a shell: the program runs as a job of its own, in
 // the foreground.
-[[noreturn]] void report(const std::vector<std::string>& command, const TerminalOutput& output) {
+[[noreturn]] void report(const std::vector<std::string>& command, const TerminalOptions& options) {
     termios before{};
     tcgetattr(STDIN_FILENO, &before);
+    if (options.changeSettings != nullptr) {
+        options.changeSettings(before);
+        tcsetattr(STDIN_FILENO, TCSANOW, &before);
+    }
     for (const int signal : shellSignals) {
         std::signal(signal, SIG_IGN);
     }
@@ -147,11 +167,13 @@ bool handleStop(pid_t program, int& status, const termios& before) {
     const pid_t program = fork();
     if (program == 0) {
         close(gate[1]);
-        execProgram(command, output, gate[0]);
+        execProgram(command, options, gate[0]);
     }
     close(gate[0]);
-    setpgid(program, program);
-    tcsetpgrp(STDIN_FILENO, program);
+    if (!options.orphaned) {
+        setpgid(program, program);
+        tcsetpgrp(STDIN_FILENO, program);
+    }
     std::printf("[pid %d]\n", static_cast<int>(program));
     std::fflush(stdout);
     close(gate[1]);
@@ -171,9 +193,9 @@ bool handleStop(pid_t program, int& status, const termios& before) {
     termios after{};
     tcgetattr(STDIN_FILENO, &after);
     const bool same = sameSettings(before, after);
-    std::printf("\n[end status=%d signal=%d same=%d left=%s]\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                WIFSIGNALED(status) ? WTERMSIG(status) : 0, same ? 1 : 0, unreadInput().c_str());
-    std::fflush(stdout);
+    say(endLine(WIFEXITED(status) ? WEXITSTATUS(status) : -1, WIFSIGNALED(status) ? WTERMSIG(status) : 0, same,
+                unreadInput())
+            .c_str());
     _exit(0);
 }
 
@@ -190,7 +212,57 @@ std::string inHex(const std::string& bytes) {
     return text;
 }
 
-TerminalRun startInTerminal(const std::vector<std::string>& command, const TerminalOutput& output) {
+const std::string inBackgroundLine = "[running in the background]\n";
+
+std::string endLine(int status, int signal, bool sameSettings, const std::string& leftUnread) {
+    return "\n[end status=" + std::to_string(status) + " signal=" + std::to_string(signal) +
+           " same=" + std::to_string(sameSettings ? 1 : 0) + " left=" + inHex(leftUnread) + "]\n";
+}
+
+std::string stopLine(int signal, bool sameSettings) {
+    return "\n[stopped signal=" + std::to_string(signal) + " same=" + std::to_string(sameSettings ? 1 : 0) + "]\n";
+}
+
+void holdOutput(const TerminalRun& run, bool hold) {
+    const int terminal = open(ptsname(run.master), O_RDWR | O_NOCTTY);
+    if (terminal < 0 || tcflow(terminal, hold ? TCOOFF : TCOON) != 0) {
+        throw std::runtime_error("could not hold the terminal's output");
+    }
+    close(terminal);
+}
+
+bool waitUntilInSystemCall(pid_t process, long call) {
+    const std::string path = "/proc/" + std::to_string(process) + "/syscall";
+    for (int i = 0; i < 1000; ++i) {
+        long now = -1;
+        FILE* file = std::fopen(path.c_str(), "r");
+        if (file != nullptr) {
+            static_cast<void>(std::fscanf(file, "%ld", &now));
+            std::fclose(file);
+        }
+        if (now == call) {
+            return true;
+        }
+        usleep(10000);
+    }
+    return false;
+}
+
+long processorTime(pid_t process) {
+    const std::string path = "/proc/" + std::to_string(process) + "/stat";
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) {
+        return -1;
+    }
+    // After the command's name in parentheses, user and system time are fields 14 and 15.
+    long user = -1;
+    long system = -1;
+    const int fields = std::fscanf(file, "%*d (%*[^)]) %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &user, &system);
+    std::fclose(file);
+    return fields == 2 ? user + system : -1;
+}
+
+TerminalRun startInTerminal(const std::vector<std::string>& command, const TerminalOptions& options) {
     TerminalRun run;
     winsize size{};
     size.ws_row = 24;
@@ -200,7 +272,7 @@ TerminalRun startInTerminal(const std::vector<std::string>& command, const Termi
         throw std::runtime_error("forkpty failed");
     }
     if (run.reporter == 0) {
-        report(command, output);
+        report(command, options);
     }
     if (waitForText(run, "[pid ")) {
         run.program = std::stoi(run.screen.substr(run.seen));

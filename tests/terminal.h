@@ -33,14 +33,22 @@ struct Ending {
     std::string leftUnread;
 };
 
-// Where the program's standard output goes: the terminal, or a file that may grow to at most
-// fileSizeLimit bytes (RLIMIT_FSIZE, with SIGXFSZ ignored, so that a write past it fails).
-struct TerminalOutput {
-    std::string path;
+// How the program is started, as a shell or a script could start it.
+struct TerminalOptions {
+    // Where its standard output goes: the terminal, or a file that may grow to at most
+    // fileSizeLimit bytes (RLIMIT_FSIZE, with SIGXFSZ ignored, so that a write past it fails).
+    std::string outputPath;
     unsigned long fileSizeLimit = 0;
+    std::string locale = "C.UTF-8"; // its LC_ALL
+    std::vector<int> ignoredSignals; // as a script's & leaves SIGINT and SIGQUIT ignored
+    std::vector<int> blockedSignals;
+    void (*changeSettings)(termios&) = nullptr; // what stty did to the terminal before it starts
+    // It runs in the reporter's own process group, which no shell can continue (orphaned), since
+    // the reporter's parent is outside the terminal's session.
+    bool orphaned = false;
 };
 
-TerminalRun startInTerminal(const std::vector<std::string>& command, const TerminalOutput& output = {});
+TerminalRun startInTerminal(const std::vector<std::string>& command, const TerminalOptions& options = {});
 
 // Reads the terminal until text shows after what earlier calls found; false if it never does.
 bool waitForText(TerminalRun& run, const std::string& text,
@@ -54,6 +62,20 @@ bool waitForEnding(TerminalRun& run, Ending& ending);
 
 // Bytes as the reporter writes what was left unread: two lower-case hexadecimal digits each.
 std::string inHex(const std::string& bytes);
+
+// The reporter's lines, as it writes them (each begins and ends with a newline but the last).
+std::string endLine(int status, int signal, bool sameSettings, const std::string& leftUnread);
+std::string stopLine(int signal, bool sameSettings);
+extern const std::string inBackgroundLine;
+
+// Holds back everything written to the terminal, as Ctrl-S does, or lets it go on again.
+void holdOutput(const TerminalRun& run, bool hold);
+
+// Waits, for at most ten seconds, until the process is inside the system call numbered call.
+bool waitUntilInSystemCall(pid_t process, long call);
+
+// The processor time that the process has used, in clock ticks.
+long processorTime(pid_t process);
 
 // Kills whatever is still running, the program's process group and the reporter's, and closes
 // the terminal.

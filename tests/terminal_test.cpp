@@ -14,19 +14,38 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
+using std::chrono::milliseconds;
+
 const std::string& prompt = keyPrompt;
+
+// What the terminal shows after the prompt when one key has ended the wait.
+std::string afterTheKey(const std::string& leftUnread = "") {
+    return atTerminal("\n" + endLine(0, 0, true, leftUnread));
+}
+
+std::string stoppedAtTerminal(int signal, bool sameSettings) {
+    return atTerminal(stopLine(signal, sameSettings));
+}
 
 class Terminal : public testing::Test {
 protected:
-    void SetUp() override {
-        run = startInTerminal(surveyCommand());
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(surveyCommand(), options())); }
+    void TearDown() override { closeTerminal(run); }
+
+    virtual TerminalOptions options() { return {}; }
+
+    void start(const std::vector<std::string>& command, const TerminalOptions& startWith) {
+        run = startInTerminal(command, startWith);
         ASSERT_GT(run.program, 0) << run.screen;
     }
-    void TearDown() override { closeTerminal(run); }
 
     void answer(const std::string& region, const std::string& count) {
         ASSERT_TRUE(waitForText(run, question(region))) << run.screen;
@@ -37,12 +56,13 @@ protected:
     void surveyUpToThePrompt() {
         const std::vector<std::string> counts = {"3", "1", "4", "1", "5"};
         for (std::size_t i = 0; i < surveyRegions.size(); ++i) {
-            answer(surveyRegions[i], counts[i]);
+            ASSERT_NO_FATAL_FAILURE(answer(surveyRegions[i], counts[i]));
         }
         ASSERT_TRUE(waitForText(run, prompt)) << run.screen;
         const std::string reportAtTerminal = atTerminal(report("South", "1"));
         const std::string shown = run.screen.substr(0, run.seen);
         EXPECT_EQ(shown.substr(shown.size() - reportAtTerminal.size() - prompt.size()), reportAtTerminal + prompt);
+        promptAt = run.seen - prompt.size();
         expectWaitingForAKey();
     }
 
@@ -62,17 +82,37 @@ protected:
         EXPECT_EQ(end.leftUnread, "");
     }
 
+    // The prompt is shown again, once, straight after what the terminal showed last, and one key
+    // ends the wait.
+    void expectPromptAgainAfter(const std::string& shownLast) {
+        ASSERT_TRUE(waitForText(run, shownLast + prompt)) << testing::PrintToString(run.screen);
+        expectWaitingForAKey();
+        expectOneKeyEndsTheWait();
+        EXPECT_EQ(shownAfterPrompt(), afterTheKey());
+    }
+
+    void expectEndedBy(int signal) {
+        const Ending end = ending();
+        EXPECT_EQ(end.signal, signal);
+        EXPECT_TRUE(end.sameSettings);
+        EXPECT_EQ(end.leftUnread, "");
+    }
+
     Ending ending() {
         Ending result;
         EXPECT_TRUE(waitForEnding(run, result)) << run.screen;
         return result;
     }
 
-    // A key's first byte, then the rest well inside the quiet time after which a lone Escape is
-    // taken as the key, as over a slow link.
-    void typeApart(const std::string& first, const std::string& rest) {
+    void waitForStop(int signal) {
+        ASSERT_TRUE(waitForText(run, "[stopped signal=" + std::to_string(signal))) << run.screen;
+        ASSERT_TRUE(waitForText(run, "]\r\n")) << run.screen;
+    }
+
+    // A key's first byte, then the rest, gap later, as over a slow link.
+    void typeApart(const std::string& first, const std::string& rest, milliseconds gap = milliseconds(20)) {
         typeKeys(run, first);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(gap);
         typeKeys(run, rest);
     }
 
@@ -80,7 +120,19 @@ protected:
         return run.screen.substr(run.screen.rfind(prompt) + prompt.size());
     }
 
+    [[nodiscard]] std::string shownSincePrompt() const { return run.screen.substr(promptAt); }
+
     TerminalRun run;
+    std::size_t promptAt = 0; // where the first prompt stands on the screen
+};
+
+// The survey is answered and the program waits at its prompt when the test begins.
+class AtThePrompt : public Terminal {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Terminal::SetUp());
+        ASSERT_NO_FATAL_FAILURE(surveyUpToThePrompt());
+    }
 };
 
 TEST_F(Terminal, RefusedAnswersStandOnLinesOfTheirOwnAndEndOfInputStopsTheSurvey) {
@@ -100,93 +152,151 @@ TEST_F(Terminal, RefusedAnswersStandOnLinesOfTheirOwnAndEndOfInputStopsTheSurvey
     EXPECT_EQ(run.screen.find(prompt), std::string::npos);
 }
 
-// A key, and what is typed straight after it, at once, which must be left unread for the shell.
+// The terminal's input is not flushed when the wait begins.
+TEST_F(Terminal, AKeyTypedTogetherWithTheLastAnswerEndsTheWait) {
+    for (std::size_t i = 0; i + 1 < surveyRegions.size(); ++i) {
+        ASSERT_NO_FATAL_FAILURE(answer(surveyRegions[i], "7"));
+    }
+    ASSERT_TRUE(waitForText(run, question(surveyRegions.back()))) << run.screen;
+    typeKeys(run, "2\rxls");
+
+    const Ending end = ending();
+    EXPECT_EQ(end.status, 0);
+    EXPECT_TRUE(end.sameSettings);
+    EXPECT_EQ(end.leftUnread, inHex("ls"));
+}
+
+// A key, and what is typed straight after it, at once: what it leaves unread for the shell, in a
+// terminal whose character set is the locale's.
 struct KeyCase {
     std::string name;
     std::string keys;
     std::string typedAhead = "ls";
+    std::string left = typedAhead;
+    std::string locale = "C.UTF-8";
 };
 
 void PrintTo(const KeyCase& key, std::ostream* os) {
     *os << key.name;
 }
 
-// The longest control sequence that is taken as one key: 32 bytes after ESC [, the final one included.
-const std::string longestKey = "\x1b[" + std::string(31, '1') + "~";
+KeyCase key(const std::string& name, const std::string& keys) {
+    return KeyCase{name, keys};
+}
 
-class KeyPress : public Terminal, public testing::WithParamInterface<KeyCase> {};
+// A lone Escape, or Alt with it, cannot be told from the start of a longer key until nothing
+// follows for a moment, so nothing is typed straight after them.
+KeyCase keyAlone(const std::string& name, const std::string& keys) {
+    return KeyCase{name, keys, "", ""};
+}
+
+KeyCase keyLeaving(const std::string& name, const std::string& keys, const std::string& left) {
+    return KeyCase{name, keys, "ls", left};
+}
+
+// In a terminal that sends one byte a character (LANG=C xterm, a Latin-1 terminal).
+KeyCase singleByteKey(const std::string& name, const std::string& keys, const std::string& left = "ls") {
+    return KeyCase{name, keys, "ls", left, "C"};
+}
+
+class KeyPress : public AtThePrompt, public testing::WithParamInterface<KeyCase> {
+protected:
+    TerminalOptions options() override {
+        TerminalOptions startWith;
+        startWith.locale = GetParam().locale;
+        return startWith;
+    }
+};
 
 TEST_P(KeyPress, EndsTheWaitAndLeavesWhatIsTypedAfterIt) {
-    surveyUpToThePrompt();
     typeKeys(run, GetParam().keys + GetParam().typedAhead);
 
     const Ending end = ending();
     EXPECT_EQ(end.status, 0);
     EXPECT_EQ(end.signal, 0);
     EXPECT_TRUE(end.sameSettings);
-    EXPECT_EQ(end.leftUnread, inHex(GetParam().typedAhead));
+    EXPECT_EQ(end.leftUnread, inHex(GetParam().left));
     // The key is not echoed; the program ends the prompt line, then the reporter speaks.
-    EXPECT_EQ(shownAfterPrompt(),
-              "\r\n\r\n[end status=0 signal=0 same=1 left=" + inHex(GetParam().typedAhead) + "]\r\n");
+    EXPECT_EQ(shownAfterPrompt(), afterTheKey(GetParam().left));
 }
 
-// A lone Escape, or Alt with it, cannot be told from the start of a longer key until nothing
-// follows for a moment, so nothing is typed straight after them here.
+// The longest control sequence that is taken as one key: 32 bytes after ESC [, the final one included.
+const std::string longestKey = "\x1b[" + std::string(31, '1') + "~";
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyPress,
-    testing::Values(KeyCase{"letter", "x"}, KeyCase{"enter", "\r"}, KeyCase{"space", " "},
-                    KeyCase{"arrow_up", "\x1b[A"}, KeyCase{"arrow_in_application_mode", "\x1bOB"},
-                    KeyCase{"page_down", "\x1b[6~"}, KeyCase{"ctrl_arrow", "\x1b[1;5C"}, KeyCase{"escape", "\x1b", ""},
-                    KeyCase{"alt_letter", "\x1bx"}, KeyCase{"accented_letter", "\xc3\xa9"},
-                    KeyCase{"euro_sign", "\xe2\x82\xac"}, KeyCase{"emoji", "\xf0\x9f\x98\x80"},
-                    KeyCase{"ctrl_d", "\x04"}, KeyCase{"ctrl_z", "\x1a"}, KeyCase{"ctrl_s", "\x13"},
-                    KeyCase{"shift_tab", "\x1b[Z"}, KeyCase{"linux_console_f1", "\x1b[[A"},
-                    KeyCase{"linux_console_f5", "\x1b[[E"}, KeyCase{"modified_enter", "\x1b[27;5;13~"},
-                    KeyCase{"mouse_click", "\x1b[<0;12;5M"}, KeyCase{"mouse_report_far_out", "\x1b[<0;120;45M"},
-                    KeyCase{"longest_control_sequence", longestKey}, KeyCase{"intermediate_byte", "\x1b[1 @"},
-                    KeyCase{"rxvt_shift_insert", "\x1b[2$"}, KeyCase{"rxvt_shift_delete", "\x1b[3$"},
-                    KeyCase{"rxvt_shift_f5", "\x1b[15$"}, KeyCase{"rxvt_ctrl_insert", "\x1b[2^"},
-                    KeyCase{"rxvt_ctrl_shift_insert", "\x1b[2@"}, KeyCase{"alt_arrow", "\x1b\x1b[A"},
-                    KeyCase{"alt_arrow_in_application_mode", "\x1b\x1bOA"}, KeyCase{"alt_f5", "\x1b\x1b[15~"},
-                    KeyCase{"alt_linux_console_f2", "\x1b\x1b[[B"}, KeyCase{"alt_escape", "\x1b\x1b", ""},
-                    KeyCase{"alt_accented_letter", "\x1b\xc3\xa9"}, KeyCase{"alt_euro_sign", "\x1b\xe2\x82\xac"}),
+    testing::Values(
+        key("letter", "x"), KeyCase{"letter_then_another", "a", "b"}, key("enter", "\r"), key("space", " "),
+        key("arrow_up", "\x1b[A"), key("arrow_in_application_mode", "\x1bOB"), key("page_down", "\x1b[6~"),
+        key("ctrl_arrow", "\x1b[1;5C"), keyAlone("escape", "\x1b"), key("alt_letter", "\x1bx"),
+        key("accented_letter", "\xc3\xa9"), key("euro_sign", "\xe2\x82\xac"), key("emoji", "\xf0\x9f\x98\x80"),
+        key("ctrl_d", "\x04"), key("ctrl_z", "\x1a"), key("ctrl_s", "\x13"), key("shift_tab", "\x1b[Z"),
+        key("linux_console_f1", "\x1b[[A"), key("linux_console_f5", "\x1b[[E"),
+        key("modified_enter", "\x1b[27;5;13~"), key("mouse_click", "\x1b[<0;12;5M"),
+        key("mouse_report_far_out", "\x1b[<0;120;45M"), key("legacy_mouse_click", "\x1b[M !!"),
+        key("legacy_mouse_report_far_out", "\x1b[M \xff\xff"), key("longest_control_sequence", longestKey),
+        key("intermediate_byte", "\x1b[1 @"), key("two_intermediate_bytes", "\x1b[1 !p"),
+        key("private_parameter_and_slash", "\x1b[?5/y"), key("rxvt_shift_insert", "\x1b[2$"),
+        key("rxvt_shift_delete", "\x1b[3$"), key("rxvt_shift_f5", "\x1b[15$"), key("rxvt_ctrl_insert", "\x1b[2^"),
+        key("rxvt_ctrl_shift_insert", "\x1b[2@"), key("konsole_shift_f3", "\x1bO2R"),
+        key("xterm_shift_f1_unmodified_function_keys", "\x1bO2P"),
+        key("ctrl_keypad_enter_in_application_mode", "\x1bO5M"), key("old_vte_shift_f1", "\x1bO1;2P"),
+        key("alt_arrow", "\x1b\x1b[A"), key("alt_arrow_in_application_mode", "\x1b\x1bOA"),
+        key("alt_f5", "\x1b\x1b[15~"), key("alt_linux_console_f2", "\x1b\x1b[[B"),
+        key("alt_konsole_shift_f3", "\x1b\x1bO2R"), keyAlone("alt_escape", "\x1b\x1b"),
+        key("alt_accented_letter", "\x1b\xc3\xa9"), key("alt_euro_sign", "\x1b\xe2\x82\xac"),
+        // Runaway sequences end at the bound, and what follows is left.
+        keyLeaving("parameters_past_the_bound", "\x1b[" + std::string(40, '1') + "~", std::string(8, '1') + "~ls"),
+        keyLeaving("intermediates_past_the_bound", "\x1b[1" + std::string(40, ' ') + "~",
+                   std::string(9, ' ') + "~ls"),
+        keyLeaving("esc_o_parameters_past_the_bound", "\x1bO" + std::string(40, '1') + "P",
+                   std::string(8, '1') + "Pls"),
+        // In UTF-8 a byte that cannot continue a character begins the next key, which is taken with it.
+        key("stray_continuation_byte", "\xa9"), keyLeaving("lead_byte_then_a_letter", "\xe9", "s"),
+        key("lead_byte_then_an_arrow", "\xe9\x1b[A"),
+        // One byte a character: a high byte is a key of its own, and what follows is not taken with it.
+        singleByteKey("alt_letter_as_a_high_bit", "\xe1"), singleByteKey("latin1_letter", "\xe9"),
+        singleByteKey("alt_latin1_letter", "\x1b\xe9"), singleByteKey("high_byte_like_a_4_byte_lead", "\xf0"),
+        singleByteKey("utf8_bytes_are_two_keys", "\xc3\xa9", "\xa9ls")),
     [](const testing::TestParamInfo<KeyCase>& param) { return param.param.name; });
 
-TEST_F(Terminal, AKeyWhoseBytesArriveApartIsStillOneKey) {
-    surveyUpToThePrompt();
-    typeApart("\x1b", "[Als");
+// The bytes of a key arriving apart, as over a slow link: each one within the quiet time after
+// the last belongs to the key; ESC and then nothing for longer is a lone Escape, and what comes
+// after that is not the program's (nor the reporter's, which has looked by then).
+struct ApartCase {
+    std::string name;
+    std::string first;
+    std::string rest;
+    milliseconds gap;
+    std::string left = "ls";
+};
+
+void PrintTo(const ApartCase& apart, std::ostream* os) {
+    *os << apart.name;
+}
+
+class KeyTypedApart : public AtThePrompt, public testing::WithParamInterface<ApartCase> {};
+
+TEST_P(KeyTypedApart, EndsTheWaitAndLeavesWhatFollowsTheKey) {
+    typeApart(GetParam().first, GetParam().rest, GetParam().gap);
 
     const Ending end = ending();
     EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(end.leftUnread, inHex("ls"));
+    EXPECT_EQ(end.leftUnread, inHex(GetParam().left));
 }
 
-TEST_F(Terminal, ALoneEscapeEndsTheWaitWithinAMoment) {
-    surveyUpToThePrompt();
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTypedApart,
+                         testing::Values(ApartCase{"arrow_20ms_apart", "\x1b", "[Als", milliseconds(20)},
+                                         ApartCase{"arrow_70ms_apart", "\x1b", "[Als", milliseconds(70)},
+                                         ApartCase{"parameters_70ms_apart", "\x1b[1;", "5Cls", milliseconds(70)},
+                                         ApartCase{"accented_letter_70ms_apart", "\xc3", "\xa9ls", milliseconds(70)},
+                                         ApartCase{"escape_then_ls_200ms_later", "\x1b", "ls", milliseconds(200), ""}),
+                         [](const testing::TestParamInfo<ApartCase>& param) { return param.param.name; });
+
+TEST_F(AtThePrompt, ALoneEscapeEndsTheWaitWithinAMoment) {
     typeKeys(run, "\x1b");
     // So a key typed well after it is the shell's.
-    ASSERT_TRUE(waitForText(run, "\r\n[end status=0 signal=0 same=1 left=]\r\n", std::chrono::milliseconds(1000)))
-        << run.screen;
-}
-
-TEST_F(Terminal, AControlSequencePastTheBoundEndsTheKeyThere) {
-    surveyUpToThePrompt();
-    const std::string runaway = "\x1b[" + std::string(40, '1') + "~";
-    typeKeys(run, runaway + "ls");
-
-    const Ending end = ending();
-    EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(end.leftUnread, inHex(std::string(8, '1') + "~ls"));
-}
-
-TEST_F(Terminal, OnlyOneKeyIsTaken) {
-    surveyUpToThePrompt();
-    typeKeys(run, "ab");
-
-    const Ending end = ending();
-    EXPECT_EQ(end.status, 0);
-    EXPECT_TRUE(end.sameSettings);
-    EXPECT_EQ(end.leftUnread, "62");
+    ASSERT_TRUE(waitForText(run, afterTheKey(), milliseconds(1000))) << run.screen;
 }
 
 struct SignalCase {
@@ -199,10 +309,9 @@ void PrintTo(const SignalCase& signal, std::ostream* os) {
     *os << signal.name;
 }
 
-class SignalDuringWait : public Terminal, public testing::WithParamInterface<SignalCase> {};
+class SignalDuringWait : public AtThePrompt, public testing::WithParamInterface<SignalCase> {};
 
 TEST_P(SignalDuringWait, EndsTheProgramByThatSignalWithTheTerminalRestored) {
-    surveyUpToThePrompt();
     const SignalCase& signal = GetParam();
     if (signal.keys.empty()) {
         kill(run.program, signal.signal);
@@ -210,40 +319,155 @@ TEST_P(SignalDuringWait, EndsTheProgramByThatSignalWithTheTerminalRestored) {
         typeKeys(run, signal.keys);
     }
 
-    const Ending end = ending();
-    EXPECT_EQ(end.signal, signal.signal);
-    EXPECT_TRUE(end.sameSettings);
-    EXPECT_EQ(end.leftUnread, "");
+    expectEndedBy(signal.signal);
     EXPECT_EQ(shownAfterPrompt().substr(0, 2), "\r\n");
 }
 
-TEST_F(Terminal, CtrlCInsideAKeyStillEndsTheProgramBySigint) {
-    surveyUpToThePrompt();
+// Every signal that ends a program by default, sent by a key or from elsewhere.
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalDuringWait,
+    testing::Values(SignalCase{"ctrl_c", SIGINT, "\x03"}, SignalCase{"ctrl_backslash", SIGQUIT, "\x1c"},
+                    SignalCase{"sighup", SIGHUP, ""}, SignalCase{"sigint", SIGINT, ""},
+                    SignalCase{"sigquit", SIGQUIT, ""}, SignalCase{"sigill", SIGILL, ""},
+                    SignalCase{"sigtrap", SIGTRAP, ""}, SignalCase{"sigabrt", SIGABRT, ""},
+                    SignalCase{"sigbus", SIGBUS, ""}, SignalCase{"sigfpe", SIGFPE, ""},
+                    SignalCase{"sigusr1", SIGUSR1, ""}, SignalCase{"sigsegv", SIGSEGV, ""},
+                    SignalCase{"sigusr2", SIGUSR2, ""}, SignalCase{"sigpipe", SIGPIPE, ""},
+                    SignalCase{"sigalrm", SIGALRM, ""}, SignalCase{"sigterm", SIGTERM, ""},
+                    SignalCase{"sigstkflt", SIGSTKFLT, ""}, SignalCase{"sigxcpu", SIGXCPU, ""},
+                    SignalCase{"sigxfsz", SIGXFSZ, ""}, SignalCase{"sigvtalrm", SIGVTALRM, ""},
+                    SignalCase{"sigprof", SIGPROF, ""}, SignalCase{"sigpoll", SIGPOLL, ""},
+                    SignalCase{"sigpwr", SIGPWR, ""}, SignalCase{"sigsys", SIGSYS, ""},
+                    SignalCase{"sigrtmin", SIGRTMIN, ""}, SignalCase{"sigrtmax", SIGRTMAX, ""}),
+    [](const testing::TestParamInfo<SignalCase>& param) { return param.param.name; });
+
+TEST_F(AtThePrompt, CtrlCInsideAKeyStillEndsTheProgramBySigint) {
     typeApart("\x1b", "\x03");
 
-    const Ending end = ending();
-    EXPECT_EQ(end.signal, SIGINT);
-    EXPECT_TRUE(end.sameSettings);
+    expectEndedBy(SIGINT);
     EXPECT_EQ(shownAfterPrompt().substr(0, 2), "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringWait,
-                         testing::Values(SignalCase{"ctrl_c", SIGINT, "\x03"},
-                                         SignalCase{"ctrl_backslash", SIGQUIT, "\x1c"},
-                                         SignalCase{"sigint", SIGINT, ""}, SignalCase{"sigterm", SIGTERM, ""},
-                                         SignalCase{"sighup", SIGHUP, ""}, SignalCase{"sigquit", SIGQUIT, ""}),
-                         [](const testing::TestParamInfo<SignalCase>& param) { return param.param.name; });
+TEST_F(AtThePrompt, EveryCopyOfABurstOfEndingSignalsFindsTheTerminalRestored) {
+    for (int i = 0; i < 20; ++i) {
+        kill(run.program, SIGINT);
+    }
 
-TEST_F(Terminal, ContinuedWithoutAStopShowsThePromptAgainOnALineOfItsOwn) {
-    surveyUpToThePrompt();
+    expectEndedBy(SIGINT);
+    EXPECT_EQ(shownAfterPrompt().substr(0, 2), "\r\n");
+}
+
+// Real-time signals queue: both copies are there when the stopped program is continued, so the
+// second comes after the wait has taken the first and before it has looked.
+TEST_F(AtThePrompt, ASecondCopyOfAnEndingSignalBeforeTheWaitLooksChangesNothing) {
+    kill(run.program, SIGSTOP);
+    ASSERT_NO_FATAL_FAILURE(waitForStop(SIGSTOP));
+    kill(run.program, SIGRTMIN);
+    kill(run.program, SIGRTMIN);
+    typeKeys(run, "fg\r");
+
+    expectEndedBy(SIGRTMIN);
+}
+
+TEST_F(AtThePrompt, ContinuedWithoutAStopShowsThePromptAgainOnALineOfItsOwn) {
     kill(run.program, SIGCONT);
     ASSERT_TRUE(waitForText(run, prompt)) << run.screen;
     expectWaitingForAKey();
     expectOneKeyEndsTheWait();
-    EXPECT_EQ(shownAfterPrompt(), "\r\n\r\n[end status=0 signal=0 same=1 left=]\r\n");
-    const std::string tail = prompt + "\r\n" + prompt + shownAfterPrompt();
-    EXPECT_EQ(run.screen.substr(run.screen.size() - tail.size()), tail);
+    EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + afterTheKey());
 }
+
+TEST_F(AtThePrompt, ABurstOfStopsStopsItOnceWithTheTerminalPutBack) {
+    kill(run.program, SIGTSTP);
+    kill(run.program, SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(waitForStop(SIGTSTP));
+    typeKeys(run, "fg\r");
+
+    expectPromptAgainAfter("fg\r\n");
+    EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true) + "fg\r\n" + prompt + afterTheKey());
+}
+
+// The terminal's output held back while the program ends the prompt line for the stop, so that
+// a SIGCONT comes after the stop was asked for and before it is carried out.
+TEST_F(AtThePrompt, AStopThatASigcontOvertakesIsCancelled) {
+    holdOutput(run, true);
+    kill(run.program, SIGTSTP);
+    ASSERT_TRUE(waitUntilInSystemCall(run.program, SYS_write));
+    kill(run.program, SIGCONT);
+    holdOutput(run, false);
+
+    expectPromptAgainAfter("\r\n");
+    EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + afterTheKey());
+}
+
+// In a process group that no shell can continue the system discards a stop, and the wait goes on.
+class InAnOrphanedProcessGroup : public AtThePrompt {
+protected:
+    TerminalOptions options() override {
+        TerminalOptions startWith;
+        startWith.orphaned = true;
+        return startWith;
+    }
+};
+
+TEST_F(InAnOrphanedProcessGroup, AStopDoesNotStopTheWait) {
+    kill(run.program, SIGTSTP);
+
+    expectPromptAgainAfter("\r\n");
+    EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + afterTheKey());
+}
+
+// A program started with a signal ignored (as a script's & starts it with SIGINT and SIGQUIT
+// ignored) or blocked leaves it so: the signal's key is then a key like any other, and the signal
+// from elsewhere changes nothing.
+struct SetAsideCase {
+    std::string name;
+    int signal;
+    bool blocked;
+    std::string keys; // the signal's key, or empty to send it with kill
+};
+
+void PrintTo(const SetAsideCase& setAside, std::ostream* os) {
+    *os << setAside.name;
+}
+
+class SignalSetAside : public AtThePrompt, public testing::WithParamInterface<SetAsideCase> {
+protected:
+    TerminalOptions options() override {
+        TerminalOptions startWith;
+        (GetParam().blocked ? startWith.blockedSignals : startWith.ignoredSignals).push_back(GetParam().signal);
+        return startWith;
+    }
+};
+
+TEST_P(SignalSetAside, StaysSetAsideAndTheWaitEndsByAKey) {
+    if (GetParam().keys.empty()) {
+        kill(run.program, GetParam().signal);
+        std::this_thread::sleep_for(milliseconds(50));
+        expectWaitingForAKey();
+        typeKeys(run, "xls");
+    } else {
+        typeKeys(run, GetParam().keys + "ls");
+    }
+
+    const Ending end = ending();
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.signal, 0);
+    EXPECT_TRUE(end.sameSettings);
+    EXPECT_EQ(end.leftUnread, inHex("ls"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalSetAside,
+                         testing::Values(SetAsideCase{"ctrl_c_with_sigint_ignored", SIGINT, false, "\x03"},
+                                         SetAsideCase{"ctrl_backslash_with_sigquit_ignored", SIGQUIT, false, "\x1c"},
+                                         SetAsideCase{"ctrl_c_with_sigint_blocked", SIGINT, true, "\x03"},
+                                         SetAsideCase{"sigint_ignored", SIGINT, false, ""},
+                                         SetAsideCase{"sigterm_ignored", SIGTERM, false, ""},
+                                         SetAsideCase{"sighup_blocked", SIGHUP, true, ""},
+                                         SetAsideCase{"sigterm_blocked", SIGTERM, true, ""},
+                                         SetAsideCase{"sigtstp_ignored", SIGTSTP, false, ""},
+                                         SetAsideCase{"sigtstp_blocked", SIGTSTP, true, ""}),
+                         [](const testing::TestParamInfo<SetAsideCase>& param) { return param.param.name; });
 
 // Stopped during the wait from elsewhere (kill -TSTP, or kill -STOP, which cannot be caught),
 // then continued. At SIGTSTP the program ends the prompt line itself; SIGSTOP gives it no chance.
@@ -257,16 +481,11 @@ void PrintTo(const StopCase& stop, std::ostream* os) {
     *os << stop.name;
 }
 
-const std::string afterTheKey = "\r\n\r\n[end status=0 signal=0 same=1 left=]\r\n";
-
-class StopDuringWait : public Terminal, public testing::WithParamInterface<StopCase> {
+class StopDuringWait : public AtThePrompt, public testing::WithParamInterface<StopCase> {
 protected:
     void stop() {
-        surveyUpToThePrompt();
-        promptAt = run.seen - prompt.size();
         kill(run.program, GetParam().signal);
-        ASSERT_TRUE(waitForText(run, "[stopped signal=" + std::to_string(GetParam().signal))) << run.screen;
-        ASSERT_TRUE(waitForText(run, "]\r\n")) << run.screen;
+        ASSERT_NO_FATAL_FAILURE(waitForStop(GetParam().signal));
     }
 
     // Goes on from bg: the program may run on in the background, or stop again as soon as it
@@ -276,71 +495,198 @@ protected:
         ASSERT_TRUE(waitForText(run, "bg\r\n")) << run.screen;
         ASSERT_TRUE(waitForText(run, "]\r\n")) << run.screen;
         const std::string said = run.screen.substr(backgroundAt(), run.seen - backgroundAt());
-        EXPECT_TRUE(said == "[running in the background]\r\n" || said == "\r\n[stopped signal=22 same=1]\r\n") << said;
+        EXPECT_TRUE(said == atTerminal(inBackgroundLine) || said == stoppedAtTerminal(SIGTTOU, true)) << said;
         EXPECT_EQ(run.screen.size(), run.seen);
         const termios meanwhile = terminalSettings(run);
         EXPECT_EQ(meanwhile.c_lflag & static_cast<tcflag_t>(ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
     }
 
     [[nodiscard]] std::size_t backgroundAt() const { return run.screen.find("bg\r\n", promptAt) + 4; }
-
-    // The prompt is shown again, once, straight after the command, and one key ends the wait.
-    void expectPromptAgainAfter(const std::string& command) {
-        ASSERT_TRUE(waitForText(run, command + "\r\n" + prompt)) << run.screen;
-        expectWaitingForAKey();
-        expectOneKeyEndsTheWait();
-        EXPECT_EQ(shownAfterPrompt(), afterTheKey);
-    }
-
-    std::size_t promptAt = 0;
 };
 
 TEST_P(StopDuringWait, ContinuedInTheForegroundWaitsForOneKeyAgain) {
-    stop();
+    ASSERT_NO_FATAL_FAILURE(stop());
     typeKeys(run, "fg\r");
-    expectPromptAgainAfter("fg");
-    EXPECT_EQ(run.screen.substr(promptAt), GetParam().atStop + "fg\r\n" + prompt + afterTheKey);
+    expectPromptAgainAfter("fg\r\n");
+    EXPECT_EQ(shownSincePrompt(), GetParam().atStop + "fg\r\n" + prompt + afterTheKey());
+}
+
+TEST_P(StopDuringWait, StoppedAgainAfterFgWaitsForOneKeyAgain) {
+    ASSERT_NO_FATAL_FAILURE(stop());
+    typeKeys(run, "fg\r");
+    ASSERT_TRUE(waitForText(run, "fg\r\n" + prompt)) << run.screen;
+    expectWaitingForAKey();
+    promptAt = run.seen - prompt.size();
+    ASSERT_NO_FATAL_FAILURE(stop());
+    typeKeys(run, "fg\r");
+    expectPromptAgainAfter("fg\r\n");
+    EXPECT_EQ(shownSincePrompt(), GetParam().atStop + "fg\r\n" + prompt + afterTheKey());
 }
 
 TEST_P(StopDuringWait, ContinuedInTheBackgroundLeavesTheTerminalAloneUntilFg) {
-    stop();
-    toTheBackground();
+    ASSERT_NO_FATAL_FAILURE(stop());
+    ASSERT_NO_FATAL_FAILURE(toTheBackground());
     typeKeys(run, "fg\r");
-    expectPromptAgainAfter("fg");
+    expectPromptAgainAfter("fg\r\n");
     const std::string background = run.screen.substr(backgroundAt(), run.screen.rfind("fg\r\n") - backgroundAt());
-    EXPECT_EQ(run.screen.substr(promptAt), GetParam().atStop + "bg\r\n" + background + "fg\r\n" + prompt + afterTheKey);
+    EXPECT_EQ(shownSincePrompt(), GetParam().atStop + "bg\r\n" + background + "fg\r\n" + prompt + afterTheKey());
 }
 
 TEST_P(StopDuringWait, EndedInTheBackgroundWritesNothing) {
-    stop();
-    toTheBackground();
+    ASSERT_NO_FATAL_FAILURE(stop());
+    ASSERT_NO_FATAL_FAILURE(toTheBackground());
     // As a shell's kill does, a stopped job is continued to take the signal.
     kill(run.program, SIGTERM);
     kill(run.program, SIGCONT);
     typeKeys(run, "wait\r");
-    const Ending end = ending();
-    EXPECT_EQ(end.signal, SIGTERM);
-    EXPECT_TRUE(end.sameSettings);
+    expectEndedBy(SIGTERM);
     EXPECT_EQ(run.screen.substr(run.screen.find("wait\r\n", promptAt)),
-              "wait\r\n\r\n[end status=-1 signal=15 same=1 left=]\r\n");
+              "wait\r\n" + atTerminal(endLine(-1, SIGTERM, true, "")));
+}
+
+TEST_P(StopDuringWait, TwoEndingSignalsWhileStoppedEndItByTheFirst) {
+    ASSERT_NO_FATAL_FAILURE(stop());
+    kill(run.program, SIGHUP);
+    kill(run.program, SIGTERM);
+    typeKeys(run, "fg\r");
+    expectEndedBy(SIGHUP);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopDuringWait,
-                         testing::Values(StopCase{"sigtstp", SIGTSTP,
-                                                  prompt + "\r\n\r\n[stopped signal=20 same=1]\r\n"},
-                                         StopCase{"sigstop", SIGSTOP, prompt + "\r\n[stopped signal=19 same=0]\r\n"}),
+                         testing::Values(StopCase{"sigtstp", SIGTSTP, prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true)},
+                                         StopCase{"sigttin", SIGTTIN, prompt + "\r\n" + stoppedAtTerminal(SIGTTIN, true)},
+                                         StopCase{"sigttou", SIGTTOU, prompt + "\r\n" + stoppedAtTerminal(SIGTTOU, true)},
+                                         StopCase{"sigstop", SIGSTOP, prompt + stoppedAtTerminal(SIGSTOP, false)}),
                          [](const testing::TestParamInfo<StopCase>& param) { return param.param.name; });
 
-// Standard output is a file that fills up while standard input is the terminal: the run ends at
-// the first write that fails, with that write's reason, and does not wait for a key first.
-struct FullOutputCase {
+// Settings that users commonly give the terminal before they run the program: a stop and fg
+// still show exactly one prompt on a line of its own.
+struct SettingsCase {
     std::string name;
-    std::string fits; // what fits in the file
-    bool keyNeeded;   // whether the write that fails comes only after the key
+    void (*change)(termios&);
+    bool echo;
+    int stop;
 };
 
-void PrintTo(const FullOutputCase& full, std::ostream* os) {
-    *os << full.name;
+void PrintTo(const SettingsCase& settings, std::ostream* os) {
+    *os << settings.name;
+}
+
+void noFlowControl(termios& settings) {
+    settings.c_iflag &= ~static_cast<tcflag_t>(IXON);
+}
+
+void noFlowControlNorSuspend(termios& settings) {
+    noFlowControl(settings);
+    settings.c_cc[VSUSP] = _POSIX_VDISABLE;
+}
+
+void rawWithoutFlowControl(termios& settings) {
+    noFlowControl(settings);
+    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+}
+
+class StartSettings : public AtThePrompt, public testing::WithParamInterface<SettingsCase> {
+protected:
+    TerminalOptions options() override {
+        TerminalOptions startWith;
+        startWith.changeSettings = GetParam().change;
+        return startWith;
+    }
+};
+
+TEST_P(StartSettings, AfterAStopAndFgThePromptStandsOnceOnALineOfItsOwn) {
+    kill(run.program, GetParam().stop);
+    ASSERT_NO_FATAL_FAILURE(waitForStop(GetParam().stop));
+    typeKeys(run, "fg\r");
+    const std::string echoed = GetParam().echo ? "fg\r\n" : "";
+    const std::string atStop = GetParam().stop == SIGTSTP ? prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true)
+                                                          : prompt + stoppedAtTerminal(SIGSTOP, false);
+    expectPromptAgainAfter(echoed);
+    EXPECT_EQ(shownSincePrompt(), atStop + echoed + prompt + afterTheKey());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, StartSettings,
+    testing::Values(SettingsCase{"ixon_off_sigtstp", noFlowControl, true, SIGTSTP},
+                    SettingsCase{"ixon_off_sigstop", noFlowControl, true, SIGSTOP},
+                    SettingsCase{"ixon_and_susp_off_sigtstp", noFlowControlNorSuspend, true, SIGTSTP},
+                    SettingsCase{"ixon_and_susp_off_sigstop", noFlowControlNorSuspend, true, SIGSTOP},
+                    SettingsCase{"icanon_echo_and_ixon_off_sigtstp", rawWithoutFlowControl, false, SIGTSTP},
+                    SettingsCase{"icanon_echo_and_ixon_off_sigstop", rawWithoutFlowControl, false, SIGSTOP}),
+    [](const testing::TestParamInfo<SettingsCase>& param) { return param.param.name; });
+
+// The child of parent that runs the program called name, or -1.
+pid_t childNamed(pid_t parent, const std::string& name) {
+    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    for (pid_t child = 0; children >> child;) {
+        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+        std::string command;
+        if (std::getline(comm, command) && command == name) {
+            return child;
+        }
+    }
+    return -1;
+}
+
+// With SIGTTOU ignored the program cannot stop itself in the background: it waits there for a
+// signal, without spinning, touching the terminal or stopping the rest of its job (here a cat
+// behind a pipe, which keeps SIGTTOU's default action), until it is continued in the foreground.
+TEST_F(Terminal, WithSigttouIgnoredTheBackgroundWaitWaitsForASignal) {
+    closeTerminal(run);
+    ASSERT_NO_FATAL_FAILURE(start({"sh", "-c", "(trap '' TTOU; exec \"$0\") | cat", surveyCommand().front()}, {}));
+    ASSERT_NO_FATAL_FAILURE(surveyUpToThePrompt());
+    const pid_t job = run.program;
+    const pid_t survey = childNamed(job, "accident-survey");
+    ASSERT_GT(survey, 0);
+    kill(-job, SIGTSTP); // the whole job, as Ctrl-Z stops it
+    ASSERT_TRUE(waitForText(run, "[stopped signal=20")) << run.screen;
+    ASSERT_TRUE(waitForText(run, "]\r\n")) << run.screen;
+    typeKeys(run, "bg\r");
+    // The end of the prompt line comes from cat when it goes on, before the reporter speaks or after.
+    ASSERT_TRUE(waitForText(run, "bg\r\n")) << run.screen;
+    ASSERT_TRUE(waitForText(run, atTerminal(inBackgroundLine))) << run.screen;
+
+    const std::size_t shown = run.screen.size();
+    const long before = processorTime(survey);
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_LE(processorTime(survey) - before, 5);
+    const termios meanwhile = terminalSettings(run);
+    EXPECT_EQ(meanwhile.c_lflag & static_cast<tcflag_t>(ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+    EXPECT_FALSE(waitForText(run, "\n", milliseconds(100)));
+    EXPECT_EQ(run.screen.size(), shown);
+
+    typeKeys(run, "fg\r");
+    ASSERT_TRUE(waitForText(run, "fg\r\n")) << run.screen;
+    kill(-job, SIGCONT);
+    expectPromptAgainAfter("");
+}
+
+// Standard input a terminal that is not the program's controlling terminal: nobody can press a key
+// there for it, so it does not wait.
+TEST(TerminalNotControlling, NoWaitAndStatusZero) {
+    int master = -1;
+    int terminal = -1;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    const std::string input = "3\n1\n4\n1\n5\n";
+    ASSERT_EQ(write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+
+    RunOptions options;
+    options.stdinPath = ptsname(master);
+    options.stdinFlags = O_RDONLY | O_NOCTTY;
+    std::vector<std::string> command = {"setsid", "-w"};
+    command.insert(command.end(), surveyCommand().begin(), surveyCommand().end());
+    const RunResult result = runProgram(command, options);
+    close(terminal);
+    close(master);
+
+    std::string dialogue;
+    for (const std::string& region : surveyRegions) {
+        dialogue += question(region);
+    }
+    EXPECT_EQ(result.out, dialogue + report("South", "1"));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitCode, 0);
 }
 
 std::string surveyOutput() {
@@ -351,10 +697,12 @@ std::string surveyOutput() {
     return output + report("South", "1");
 }
 
-class FullOutputAtTerminal : public testing::TestWithParam<FullOutputCase> {
+// Standard output is a file while standard input is the terminal.
+class OutputToAFile : public Terminal {
 protected:
+    void SetUp() override {}
     void TearDown() override {
-        closeTerminal(run);
+        Terminal::TearDown();
         std::remove(path.c_str());
     }
 
@@ -365,16 +713,12 @@ protected:
         return text.str();
     }
 
-    void answerTheSurvey() {
-        run = startInTerminal(surveyCommand(), TerminalOutput{path, GetParam().fits.size()});
-        ASSERT_GT(run.program, 0) << run.screen;
+    void answerTheSurvey(unsigned long fileSizeLimit) {
+        TerminalOptions startWith;
+        startWith.outputPath = path;
+        startWith.fileSizeLimit = fileSizeLimit;
+        ASSERT_NO_FATAL_FAILURE(start(surveyCommand(), startWith));
         typeKeys(run, "3\r1\r4\r1\r5\r");
-    }
-
-    // The prompt is in the file once the program waits for the key.
-    void pressAKeyAtThePrompt() {
-        ASSERT_TRUE(waitForFile(GetParam().fits)) << fileText();
-        typeKeys(run, "x");
     }
 
     // Watches what the program has written to the file, for at most ten seconds.
@@ -383,19 +727,53 @@ protected:
             if (fileText() == text) {
                 return true;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(milliseconds(10));
         }
         return false;
     }
 
-    TerminalRun run;
-    std::string path = testing::TempDir() + "accident-survey-full-output-" + std::to_string(getpid());
+    std::string path = testing::TempDir() + "accident-survey-output-" + std::to_string(getpid());
 };
 
+TEST_F(OutputToAFile, TheNewlineThatEndsThePromptLineIsWrittenBeforeAStop) {
+    ASSERT_NO_FATAL_FAILURE(answerTheSurvey(RLIM_INFINITY));
+    ASSERT_TRUE(waitForFile(surveyOutput() + prompt)) << fileText();
+    kill(run.program, SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(waitForStop(SIGTSTP));
+    EXPECT_EQ(fileText(), surveyOutput() + prompt + "\n");
+    typeKeys(run, "fg\r");
+    ASSERT_TRUE(waitForFile(surveyOutput() + prompt + "\n" + prompt)) << fileText();
+    typeKeys(run, "x");
+
+    const Ending end = ending();
+    EXPECT_EQ(end.status, 0);
+    EXPECT_TRUE(end.sameSettings);
+    EXPECT_EQ(fileText(), surveyOutput() + prompt + "\n" + prompt + "\n");
+}
+
+// The file fills up: the run ends at the first write that fails, with that write's reason, and
+// neither waits for a key nor stops first.
+struct FullOutputCase {
+    std::string name;
+    std::string fits; // what fits in the file
+    std::string keys; // typed once that is written, if any
+    int signal;       // sent once that is written, if not 0
+};
+
+void PrintTo(const FullOutputCase& full, std::ostream* os) {
+    *os << full.name;
+}
+
+class FullOutputAtTerminal : public OutputToAFile, public testing::WithParamInterface<FullOutputCase> {};
+
 TEST_P(FullOutputAtTerminal, EndsTheRunAtOnceWithTheReasonOfThatWrite) {
-    answerTheSurvey();
-    if (GetParam().keyNeeded) {
-        pressAKeyAtThePrompt();
+    ASSERT_NO_FATAL_FAILURE(answerTheSurvey(GetParam().fits.size()));
+    if (!GetParam().keys.empty() || GetParam().signal != 0) {
+        ASSERT_TRUE(waitForFile(GetParam().fits)) << fileText();
+        typeKeys(run, GetParam().keys);
+        if (GetParam().signal != 0) {
+            kill(run.program, GetParam().signal);
+        }
     }
     Ending end;
     ASSERT_TRUE(waitForEnding(run, end)) << run.screen;
@@ -404,13 +782,16 @@ TEST_P(FullOutputAtTerminal, EndsTheRunAtOnceWithTheReasonOfThatWrite) {
     EXPECT_NE(run.screen.find("accident-survey: could not write to standard output: File too large\r\n"),
               std::string::npos)
         << run.screen;
+    EXPECT_EQ(run.screen.find("[stopped"), std::string::npos) << run.screen;
     EXPECT_EQ(fileText(), GetParam().fits);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, FullOutputAtTerminal,
-                         testing::Values(FullOutputCase{"at_the_prompt", surveyOutput(), false},
-                                         FullOutputCase{"at_the_end_of_the_prompt_line", surveyOutput() + keyPrompt,
-                                                        true}),
-                         [](const testing::TestParamInfo<FullOutputCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Writes, FullOutputAtTerminal,
+    testing::Values(FullOutputCase{"at_the_prompt", surveyOutput(), "", 0},
+                    FullOutputCase{"at_the_end_of_the_prompt_line", surveyOutput() + keyPrompt, "x", 0},
+                    FullOutputCase{"at_the_end_of_the_prompt_line_before_a_stop", surveyOutput() + keyPrompt, "",
+                                   SIGTSTP}),
+    [](const testing::TestParamInfo<FullOutputCase>& param) { return param.param.name; });
 
 } // namespace

@@ -657,7 +657,10 @@ TEST_F(Terminal, WithSigttouIgnoredTheBackgroundWaitWaitsForASignal) {
     EXPECT_EQ(run.screen.size(), shown);
 
     typeKeys(run, "fg\r");
-    ASSERT_TRUE(waitForText(run, "fg\r\n")) << run.screen;
+    for (int i = 0; i < 1000 && tcgetpgrp(run.master) != job; ++i) {
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    ASSERT_EQ(tcgetpgrp(run.master), job);
     kill(-job, SIGCONT);
     expectPromptAgainAfter("");
 }

@@ -10,10 +10,25 @@ namespace {
 // Every signal but SIGKILL and SIGSTOP that ends, stops or continues a program by default; those
 // that only some systems have are named where they exist. The real-time signals are added after.
 constexpr std::array standardSignals = {
-    WaitSignal{SIGHUP},  WaitSignal{SIGINT},  WaitSignal{SIGQUIT},   WaitSignal{SIGILL},  WaitSignal{SIGTRAP},
-    WaitSignal{SIGABRT}, WaitSignal{SIGBUS},  WaitSignal{SIGFPE},    WaitSignal{SIGUSR1}, WaitSignal{SIGSEGV},
-    WaitSignal{SIGUSR2}, WaitSignal{SIGPIPE}, WaitSignal{SIGALRM},   WaitSignal{SIGTERM}, WaitSignal{SIGXCPU},
-    WaitSignal{SIGXFSZ}, WaitSignal{SIGSYS},  WaitSignal{SIGVTALRM}, WaitSignal{SIGPROF},
+    WaitSignal{SIGHUP},
+    WaitSignal{SIGINT},
+    WaitSignal{SIGQUIT},
+    WaitSignal{SIGILL},
+    WaitSignal{SIGTRAP},
+    WaitSignal{SIGABRT},
+    WaitSignal{SIGBUS},
+    WaitSignal{SIGFPE},
+    WaitSignal{SIGUSR1},
+    WaitSignal{SIGSEGV},
+    WaitSignal{SIGUSR2},
+    WaitSignal{SIGPIPE},
+    WaitSignal{SIGALRM},
+    WaitSignal{SIGTERM},
+    WaitSignal{SIGXCPU},
+    WaitSignal{SIGXFSZ},
+    WaitSignal{SIGSYS},
+    WaitSignal{SIGVTALRM},
+    WaitSignal{SIGPROF},
 #ifdef SIGPOLL
     WaitSignal{SIGPOLL},
 #endif
@@ -23,8 +38,10 @@ constexpr std::array standardSignals = {
 #ifdef SIGPWR
     WaitSignal{SIGPWR},
 #endif
-    WaitSignal{SIGTSTP, SignalEffect::stops},     WaitSignal{SIGTTIN, SignalEffect::stops},
-    WaitSignal{SIGTTOU, SignalEffect::stops},     WaitSignal{SIGCONT, SignalEffect::continues},
+    WaitSignal{SIGTSTP, SignalEffect::stops},
+    WaitSignal{SIGTTIN, SignalEffect::stops},
+    WaitSignal{SIGTTOU, SignalEffect::stops},
+    WaitSignal{SIGCONT, SignalEffect::continues},
 };
 
 using Handler = void (*)(int);

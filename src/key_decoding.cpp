@@ -11,8 +11,8 @@ constexpr std::size_t mouseReportBytes = 3;
 // The bytes of one key read so far, walked from the first; next() is called only while more() holds.
 struct KeyScan {
     const KeyBytes& bytes;
-    std::size_t count;
-    KeyEncoding encoding;
+    std::size_t count = 0;
+    KeyEncoding encoding = KeyEncoding::utf8;
     std::size_t at = 0;
 
     [[nodiscard]] bool more() const { return at < count; }
@@ -56,23 +56,30 @@ std::size_t continuationBytes(unsigned char lead) {
     return 0;
 }
 
-bool keyFromIsWhole(KeyScan& scan, unsigned char first, bool altAllowed);
+// How far the bytes read so far go: to the end of the key, not yet to its end, or to a byte that
+// cannot belong to it and begins another key.
+enum class Reading { whole, needsMore, anotherKeyBegins };
+
+Reading readingOf(bool whole) {
+    return whole ? Reading::whole : Reading::needsMore;
+}
 
 // A character: one byte, or in UTF-8 a lead byte and its continuation bytes. A byte that cannot
-// continue the character begins the next key; it has been read by then, and a terminal cannot
-// take a byte back, so that key is taken whole with it rather than leave its tail behind.
-bool characterIsWhole(KeyScan& scan, unsigned char first) {
-    const std::size_t following = scan.encoding == KeyEncoding::utf8 ? continuationBytes(first) : 0;
+// continue the character begins the next key, left in next; it has been read by then, and a
+// terminal cannot take a byte back, so that key is taken whole with it rather than leave its tail
+// behind.
+Reading readCharacter(KeyScan& scan, unsigned char lead, unsigned char& next) {
+    const std::size_t following = scan.encoding == KeyEncoding::utf8 ? continuationBytes(lead) : 0;
     for (std::size_t i = 0; i < following; ++i) {
         if (!scan.more()) {
-            return false;
+            return Reading::needsMore;
         }
-        const unsigned char byte = scan.next();
-        if (!inRange(byte, 0x80, 0xbf)) {
-            return keyFromIsWhole(scan, byte, true);
+        next = scan.next();
+        if (!inRange(next, 0x80, 0xbf)) {
+            return Reading::anotherKeyBegins;
         }
     }
-    return true;
+    return Reading::whole;
 }
 
 // Where a walk over a run of bytes of one kind stopped: at the first byte of another kind, at the
@@ -127,32 +134,39 @@ bool controlSequenceIsWhole(KeyScan& scan) {
 
 // After ESC: a lone Escape (once nothing follows), a control sequence, an ESC O key (whose
 // parameters say the modifiers: konsole's ESC O 2 R is Shift+F3), or a key with Alt, which
-// terminals send as one ESC before the key's own bytes, ESC included; altAllowed says whether this
-// ESC may be that prefix.
-bool escapeKeyIsWhole(KeyScan& scan, bool altAllowed) {
-    if (!scan.more()) {
-        return false;
+// terminals send as one ESC before the key's own bytes, ESC included.
+Reading readEscapeKey(KeyScan& scan, unsigned char& next) {
+    for (bool altAllowed = true;; altAllowed = false) {
+        if (!scan.more()) {
+            return Reading::needsMore;
+        }
+        const unsigned char byte = scan.next();
+        if (byte == '[') {
+            return readingOf(controlSequenceIsWhole(scan));
+        }
+        if (byte == 'O') {
+            return readingOf(scan.more() && sequenceIsWhole(scan, scan.next(), false));
+        }
+        if (byte != escapeByte) {
+            return readCharacter(scan, byte, next);
+        }
+        if (!altAllowed) {
+            return Reading::whole;
+        }
     }
-    const unsigned char byte = scan.next();
-    if (byte == '[') {
-        return controlSequenceIsWhole(scan);
-    }
-    if (byte == 'O') {
-        return scan.more() && sequenceIsWhole(scan, scan.next(), false);
-    }
-    if (byte == escapeByte) {
-        return !altAllowed || escapeKeyIsWhole(scan, false);
-    }
-    return characterIsWhole(scan, byte);
-}
-
-bool keyFromIsWhole(KeyScan& scan, unsigned char first, bool altAllowed) {
-    return first == escapeByte ? escapeKeyIsWhole(scan, altAllowed) : characterIsWhole(scan, first);
 }
 
 } // namespace
 
 bool keyIsWhole(const KeyBytes& bytes, std::size_t count, KeyEncoding encoding) {
     KeyScan scan{bytes, count, encoding};
-    return count == 0 ? false : keyFromIsWhole(scan, scan.next(), true);
+    if (count == 0) {
+        return false;
+    }
+    for (unsigned char first = scan.next();;) {
+        const Reading reading = first == escapeByte ? readEscapeKey(scan, first) : readCharacter(scan, first, first);
+        if (reading != Reading::anotherKeyBegins) {
+            return reading == Reading::whole;
+        }
+    }
 }

@@ -1,6 +1,6 @@
 #include "failure.h"
-#include "wait_for_key_press.h"
 #include "survey.h"
+#include "wait_for_key_press.h"
 
 #include <cstdlib>
 #include <iostream>

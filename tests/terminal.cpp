@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -82,7 +84,7 @@ std::string unreadInput() {
     tcsetattr(STDIN_FILENO, TCSANOW, &settings);
     std::array<char, 64> bytes{};
     const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
-    return std::string(bytes.data(), count > 0 ? static_cast<std::size_t>(count) : 0);
+    return {bytes.data(), count > 0 ? static_cast<std::size_t>(count) : 0};
 }
 
 void say(const char* text) {
@@ -234,13 +236,9 @@ void holdOutput(const TerminalRun& run, bool hold) {
 bool waitUntilInSystemCall(pid_t process, long call) {
     const std::string path = "/proc/" + std::to_string(process) + "/syscall";
     for (int i = 0; i < 1000; ++i) {
+        std::ifstream file(path);
         long now = -1;
-        FILE* file = std::fopen(path.c_str(), "r");
-        if (file != nullptr) {
-            static_cast<void>(std::fscanf(file, "%ld", &now));
-            std::fclose(file);
-        }
-        if (now == call) {
+        if (file >> now && now == call) {
             return true;
         }
         usleep(10000);
@@ -249,17 +247,18 @@ bool waitUntilInSystemCall(pid_t process, long call) {
 }
 
 long processorTime(pid_t process) {
-    const std::string path = "/proc/" + std::to_string(process) + "/stat";
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) {
-        return -1;
+    std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+    std::string fields;
+    std::getline(file, fields);
+    // After the command's name in parentheses: the state, ten more fields, then user and system time.
+    std::istringstream after(fields.substr(fields.rfind(')') + 1));
+    std::string skipped;
+    for (int i = 0; i < 11; ++i) {
+        after >> skipped;
     }
-    // After the command's name in parentheses, user and system time are fields 14 and 15.
     long user = -1;
     long system = -1;
-    const int fields = std::fscanf(file, "%*d (%*[^)]) %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &user, &system);
-    std::fclose(file);
-    return fields == 2 ? user + system : -1;
+    return after >> user >> system ? user + system : -1;
 }
 
 TerminalRun startInTerminal(const std::vector<std::string>& command, const TerminalOptions& options) {

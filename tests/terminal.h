@@ -39,7 +39,7 @@ struct TerminalOptions {
     // fileSizeLimit bytes (RLIMIT_FSIZE, with SIGXFSZ ignored, so that a write past it fails).
     std::string outputPath;
     unsigned long fileSizeLimit = 0;
-    std::string locale = "C.UTF-8"; // its LC_ALL
+    std::string locale = "C.UTF-8";  // its LC_ALL
     std::vector<int> ignoredSignals; // as a script's & leaves SIGINT and SIGQUIT ignored
     std::vector<int> blockedSignals;
     void (*changeSettings)(termios&) = nullptr; // what stty did to the terminal before it starts

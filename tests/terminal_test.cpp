@@ -52,6 +52,13 @@ protected:
         typeKeys(run, count + "\r");
     }
 
+    void answerUpToTheLastQuestion() {
+        for (std::size_t i = 0; i + 1 < surveyRegions.size(); ++i) {
+            ASSERT_NO_FATAL_FAILURE(answer(surveyRegions[i], "7"));
+        }
+        ASSERT_TRUE(waitForText(run, question(surveyRegions.back()))) << run.screen;
+    }
+
     // Answers all five questions, South lowest, and waits for the prompt that follows the report.
     void surveyUpToThePrompt() {
         const std::vector<std::string> counts = {"3", "1", "4", "1", "5"};
@@ -154,10 +161,7 @@ TEST_F(Terminal, RefusedAnswersStandOnLinesOfTheirOwnAndEndOfInputStopsTheSurvey
 
 // The terminal's input is not flushed when the wait begins.
 TEST_F(Terminal, AKeyTypedTogetherWithTheLastAnswerEndsTheWait) {
-    for (std::size_t i = 0; i + 1 < surveyRegions.size(); ++i) {
-        ASSERT_NO_FATAL_FAILURE(answer(surveyRegions[i], "7"));
-    }
-    ASSERT_TRUE(waitForText(run, question(surveyRegions.back()))) << run.screen;
+    ASSERT_NO_FATAL_FAILURE(answerUpToTheLastQuestion());
     typeKeys(run, "2\rxls");
 
     const Ending end = ending();
@@ -231,15 +235,14 @@ INSTANTIATE_TEST_SUITE_P(
         key("ctrl_arrow", "\x1b[1;5C"), keyAlone("escape", "\x1b"), key("alt_letter", "\x1bx"),
         key("accented_letter", "\xc3\xa9"), key("euro_sign", "\xe2\x82\xac"), key("emoji", "\xf0\x9f\x98\x80"),
         key("ctrl_d", "\x04"), key("ctrl_z", "\x1a"), key("ctrl_s", "\x13"), key("shift_tab", "\x1b[Z"),
-        key("linux_console_f1", "\x1b[[A"), key("linux_console_f5", "\x1b[[E"),
-        key("modified_enter", "\x1b[27;5;13~"), key("mouse_click", "\x1b[<0;12;5M"),
-        key("mouse_report_far_out", "\x1b[<0;120;45M"), key("legacy_mouse_click", "\x1b[M !!"),
-        key("legacy_mouse_report_far_out", "\x1b[M \xff\xff"), key("longest_control_sequence", longestKey),
-        key("intermediate_byte", "\x1b[1 @"), key("two_intermediate_bytes", "\x1b[1 !p"),
-        key("private_parameter_and_slash", "\x1b[?5/y"), key("rxvt_shift_insert", "\x1b[2$"),
-        key("rxvt_shift_delete", "\x1b[3$"), key("rxvt_shift_f5", "\x1b[15$"), key("rxvt_ctrl_insert", "\x1b[2^"),
-        key("rxvt_ctrl_shift_insert", "\x1b[2@"), key("konsole_shift_f3", "\x1bO2R"),
-        key("xterm_shift_f1_unmodified_function_keys", "\x1bO2P"),
+        key("linux_console_f1", "\x1b[[A"), key("linux_console_f5", "\x1b[[E"), key("modified_enter", "\x1b[27;5;13~"),
+        key("mouse_click", "\x1b[<0;12;5M"), key("mouse_report_far_out", "\x1b[<0;120;45M"),
+        key("legacy_mouse_click", "\x1b[M !!"), key("legacy_mouse_report_far_out", "\x1b[M \xff\xff"),
+        key("longest_control_sequence", longestKey), key("intermediate_byte", "\x1b[1 @"),
+        key("two_intermediate_bytes", "\x1b[1 !p"), key("private_parameter_and_slash", "\x1b[?5/y"),
+        key("rxvt_shift_insert", "\x1b[2$"), key("rxvt_shift_delete", "\x1b[3$"), key("rxvt_shift_f5", "\x1b[15$"),
+        key("rxvt_ctrl_insert", "\x1b[2^"), key("rxvt_ctrl_shift_insert", "\x1b[2@"),
+        key("konsole_shift_f3", "\x1bO2R"), key("xterm_shift_f1_unmodified_function_keys", "\x1bO2P"),
         key("ctrl_keypad_enter_in_application_mode", "\x1bO5M"), key("old_vte_shift_f1", "\x1bO1;2P"),
         key("alt_arrow", "\x1b\x1b[A"), key("alt_arrow_in_application_mode", "\x1b\x1bOA"),
         key("alt_f5", "\x1b\x1b[15~"), key("alt_linux_console_f2", "\x1b\x1b[[B"),
@@ -247,8 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         key("alt_accented_letter", "\x1b\xc3\xa9"), key("alt_euro_sign", "\x1b\xe2\x82\xac"),
         // Runaway sequences end at the bound, and what follows is left.
         keyLeaving("parameters_past_the_bound", "\x1b[" + std::string(40, '1') + "~", std::string(8, '1') + "~ls"),
-        keyLeaving("intermediates_past_the_bound", "\x1b[1" + std::string(40, ' ') + "~",
-                   std::string(9, ' ') + "~ls"),
+        keyLeaving("intermediates_past_the_bound", "\x1b[1" + std::string(40, ' ') + "~", std::string(9, ' ') + "~ls"),
         keyLeaving("esc_o_parameters_past_the_bound", "\x1bO" + std::string(40, '1') + "P",
                    std::string(8, '1') + "Pls"),
         // In UTF-8 a byte that cannot continue a character begins the next key, which is taken with it.
@@ -324,22 +326,22 @@ TEST_P(SignalDuringWait, EndsTheProgramByThatSignalWithTheTerminalRestored) {
 }
 
 // Every signal that ends a program by default, sent by a key or from elsewhere.
-INSTANTIATE_TEST_SUITE_P(
-    Signals, SignalDuringWait,
-    testing::Values(SignalCase{"ctrl_c", SIGINT, "\x03"}, SignalCase{"ctrl_backslash", SIGQUIT, "\x1c"},
-                    SignalCase{"sighup", SIGHUP, ""}, SignalCase{"sigint", SIGINT, ""},
-                    SignalCase{"sigquit", SIGQUIT, ""}, SignalCase{"sigill", SIGILL, ""},
-                    SignalCase{"sigtrap", SIGTRAP, ""}, SignalCase{"sigabrt", SIGABRT, ""},
-                    SignalCase{"sigbus", SIGBUS, ""}, SignalCase{"sigfpe", SIGFPE, ""},
-                    SignalCase{"sigusr1", SIGUSR1, ""}, SignalCase{"sigsegv", SIGSEGV, ""},
-                    SignalCase{"sigusr2", SIGUSR2, ""}, SignalCase{"sigpipe", SIGPIPE, ""},
-                    SignalCase{"sigalrm", SIGALRM, ""}, SignalCase{"sigterm", SIGTERM, ""},
-                    SignalCase{"sigstkflt", SIGSTKFLT, ""}, SignalCase{"sigxcpu", SIGXCPU, ""},
-                    SignalCase{"sigxfsz", SIGXFSZ, ""}, SignalCase{"sigvtalrm", SIGVTALRM, ""},
-                    SignalCase{"sigprof", SIGPROF, ""}, SignalCase{"sigpoll", SIGPOLL, ""},
-                    SignalCase{"sigpwr", SIGPWR, ""}, SignalCase{"sigsys", SIGSYS, ""},
-                    SignalCase{"sigrtmin", SIGRTMIN, ""}, SignalCase{"sigrtmax", SIGRTMAX, ""}),
-    [](const testing::TestParamInfo<SignalCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringWait,
+                         testing::Values(SignalCase{"ctrl_c", SIGINT, "\x03"},
+                                         SignalCase{"ctrl_backslash", SIGQUIT, "\x1c"},
+                                         SignalCase{"sighup", SIGHUP, ""}, SignalCase{"sigint", SIGINT, ""},
+                                         SignalCase{"sigquit", SIGQUIT, ""}, SignalCase{"sigill", SIGILL, ""},
+                                         SignalCase{"sigtrap", SIGTRAP, ""}, SignalCase{"sigabrt", SIGABRT, ""},
+                                         SignalCase{"sigbus", SIGBUS, ""}, SignalCase{"sigfpe", SIGFPE, ""},
+                                         SignalCase{"sigusr1", SIGUSR1, ""}, SignalCase{"sigsegv", SIGSEGV, ""},
+                                         SignalCase{"sigusr2", SIGUSR2, ""}, SignalCase{"sigpipe", SIGPIPE, ""},
+                                         SignalCase{"sigalrm", SIGALRM, ""}, SignalCase{"sigterm", SIGTERM, ""},
+                                         SignalCase{"sigstkflt", SIGSTKFLT, ""}, SignalCase{"sigxcpu", SIGXCPU, ""},
+                                         SignalCase{"sigxfsz", SIGXFSZ, ""}, SignalCase{"sigvtalrm", SIGVTALRM, ""},
+                                         SignalCase{"sigprof", SIGPROF, ""}, SignalCase{"sigpoll", SIGPOLL, ""},
+                                         SignalCase{"sigpwr", SIGPWR, ""}, SignalCase{"sigsys", SIGSYS, ""},
+                                         SignalCase{"sigrtmin", SIGRTMIN, ""}, SignalCase{"sigrtmax", SIGRTMAX, ""}),
+                         [](const testing::TestParamInfo<SignalCase>& param) { return param.param.name; });
 
 TEST_F(AtThePrompt, CtrlCInsideAKeyStillEndsTheProgramBySigint) {
     typeApart("\x1b", "\x03");
@@ -384,7 +386,8 @@ TEST_F(AtThePrompt, ABurstOfStopsStopsItOnceWithTheTerminalPutBack) {
     typeKeys(run, "fg\r");
 
     expectPromptAgainAfter("fg\r\n");
-    EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true) + "fg\r\n" + prompt + afterTheKey());
+    EXPECT_EQ(shownSincePrompt(),
+              prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true) + "fg\r\n" + prompt + afterTheKey());
 }
 
 // The terminal's output held back while the program ends the prompt line for the stop, so that
@@ -552,12 +555,13 @@ TEST_P(StopDuringWait, TwoEndingSignalsWhileStoppedEndItByTheFirst) {
     expectEndedBy(SIGHUP);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopDuringWait,
-                         testing::Values(StopCase{"sigtstp", SIGTSTP, prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true)},
-                                         StopCase{"sigttin", SIGTTIN, prompt + "\r\n" + stoppedAtTerminal(SIGTTIN, true)},
-                                         StopCase{"sigttou", SIGTTOU, prompt + "\r\n" + stoppedAtTerminal(SIGTTOU, true)},
-                                         StopCase{"sigstop", SIGSTOP, prompt + stoppedAtTerminal(SIGSTOP, false)}),
-                         [](const testing::TestParamInfo<StopCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, StopDuringWait,
+    testing::Values(StopCase{"sigtstp", SIGTSTP, prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true)},
+                    StopCase{"sigttin", SIGTTIN, prompt + "\r\n" + stoppedAtTerminal(SIGTTIN, true)},
+                    StopCase{"sigttou", SIGTTOU, prompt + "\r\n" + stoppedAtTerminal(SIGTTOU, true)},
+                    StopCase{"sigstop", SIGSTOP, prompt + stoppedAtTerminal(SIGSTOP, false)}),
+    [](const testing::TestParamInfo<StopCase>& param) { return param.param.name; });
 
 // Settings that users commonly give the terminal before they run the program: a stop and fg
 // still show exactly one prompt on a line of its own.
@@ -789,12 +793,12 @@ TEST_P(FullOutputAtTerminal, EndsTheRunAtOnceWithTheReasonOfThatWrite) {
     EXPECT_EQ(fileText(), GetParam().fits);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writes, FullOutputAtTerminal,
-    testing::Values(FullOutputCase{"at_the_prompt", surveyOutput(), "", 0},
-                    FullOutputCase{"at_the_end_of_the_prompt_line", surveyOutput() + keyPrompt, "x", 0},
-                    FullOutputCase{"at_the_end_of_the_prompt_line_before_a_stop", surveyOutput() + keyPrompt, "",
-                                   SIGTSTP}),
-    [](const testing::TestParamInfo<FullOutputCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Writes, FullOutputAtTerminal,
+                         testing::Values(FullOutputCase{"at_the_prompt", surveyOutput(), "", 0},
+                                         FullOutputCase{"at_the_end_of_the_prompt_line", surveyOutput() + keyPrompt,
+                                                        "x", 0},
+                                         FullOutputCase{"at_the_end_of_the_prompt_line_before_a_stop",
+                                                        surveyOutput() + keyPrompt, "", SIGTSTP}),
+                         [](const testing::TestParamInfo<FullOutputCase>& param) { return param.param.name; });
 
 } // namespace

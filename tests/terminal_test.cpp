@@ -315,6 +315,11 @@ class SignalDuringWait : public AtThePrompt, public testing::WithParamInterface<
 
 TEST_P(SignalDuringWait, EndsTheProgramByThatSignalWithTheTerminalRestored) {
     const SignalCase& signal = GetParam();
+#ifdef ACCIDENT_SURVEY_PROGRAM_SANITIZED
+    if (signal.signal == SIGSEGV || signal.signal == SIGBUS || signal.signal == SIGFPE) {
+        GTEST_SKIP() << "the sanitizers' own handlers take this signal and end the program their way";
+    }
+#endif
     if (signal.keys.empty()) {
         kill(run.program, signal.signal);
     } else {
@@ -359,16 +364,19 @@ TEST_F(AtThePrompt, EveryCopyOfABurstOfEndingSignalsFindsTheTerminalRestored) {
     EXPECT_EQ(shownAfterPrompt().substr(0, 2), "\r\n");
 }
 
-// Real-time signals queue: both copies are there when the stopped program is continued, so the
-// second comes after the wait has taken the first and before it has looked.
+// Real-time signals queue: two copies are there together when the wait lets signals in, so the
+// second comes after the wait has taken the first and before it has looked. The terminal's output
+// is held back while the program shows its prompt again after a SIGCONT, in single-key mode.
 TEST_F(AtThePrompt, ASecondCopyOfAnEndingSignalBeforeTheWaitLooksChangesNothing) {
-    kill(run.program, SIGSTOP);
-    ASSERT_NO_FATAL_FAILURE(waitForStop(SIGSTOP));
+    holdOutput(run, true);
+    kill(run.program, SIGCONT);
+    ASSERT_TRUE(waitUntilInSystemCall(run.program, SYS_write));
     kill(run.program, SIGRTMIN);
     kill(run.program, SIGRTMIN);
-    typeKeys(run, "fg\r");
+    holdOutput(run, false);
 
     expectEndedBy(SIGRTMIN);
+    EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + atTerminal("\n" + endLine(-1, SIGRTMIN, true, "")));
 }
 
 TEST_F(AtThePrompt, ContinuedWithoutAStopShowsThePromptAgainOnALineOfItsOwn) {

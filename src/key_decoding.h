@@ -19,4 +19,17 @@ enum class KeyEncoding { utf8, singleByte };
 // whole by then takes the next byte that arrives within the quiet time, if one does.
 bool keyIsWhole(const KeyBytes& bytes, std::size_t count, KeyEncoding encoding);
 
+// Takes one key that begins with first: readByteSoon(byte) gives the next byte that arrives within
+// the quiet time, or false once none does, which ends the key there. Returns how many bytes it took.
+template <typename ReadByteSoon>
+std::size_t takeKey(unsigned char first, KeyEncoding encoding, ReadByteSoon readByteSoon) {
+    KeyBytes bytes{};
+    bytes.at(0) = first;
+    std::size_t count = 1;
+    while (count < bytes.size() && !keyIsWhole(bytes, count, encoding) && readByteSoon(bytes.at(count))) {
+        ++count;
+    }
+    return count;
+}
+
 #endif

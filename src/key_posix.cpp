@@ -34,15 +34,8 @@ KeyEncoding usersKeyEncoding() {
 } // namespace
 
 void consumeKey(int terminal) {
-    const KeyEncoding encoding = usersKeyEncoding();
-    KeyBytes bytes{};
-    std::size_t count = 0;
-    if (read(terminal, bytes.data(), 1) != 1) {
-        return;
-    }
-    for (count = 1; count < bytes.size() && !keyIsWhole(bytes, count, encoding); ++count) {
-        if (!readByteSoon(terminal, bytes.at(count))) {
-            return;
-        }
+    unsigned char first = 0;
+    if (read(terminal, &first, 1) == 1) {
+        takeKey(first, usersKeyEncoding(), [terminal](unsigned char& byte) { return readByteSoon(terminal, byte); });
     }
 }

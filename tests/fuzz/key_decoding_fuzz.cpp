@@ -1,0 +1,193 @@
+// The closing wait's key decoder, given every byte stream a terminal could send (libFuzzer).
+//
+// The first byte of an input chooses the character set (bit 0: UTF-8 or one byte a character) and
+// how the rest is read (bit 1):
+// - as the bytes a terminal sent, all arrived at once: every key takes at least one byte and at
+//   most the bound, and once the bytes run out the decoder waits for one more at most once, for
+//   one quiet time, before it ends the key;
+// - as the recipe for a row of well-formed keys typed at once: each key is taken whole, and no
+//   byte of the key after it.
+
+#include "key_decoding.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The bytes of the stream that have arrived, read as the terminal's input queue is.
+struct Arrived {
+    const std::string& bytes;
+    std::size_t at = 0;
+    int waits = 0; // reads that found nothing more and so waited for the quiet time
+
+    bool readByteSoon(unsigned char& byte) {
+        if (at == bytes.size()) {
+            ++waits;
+            return false;
+        }
+        byte = static_cast<unsigned char>(bytes[at++]);
+        return true;
+    }
+};
+
+void require(bool holds) {
+    if (!holds) {
+        std::abort();
+    }
+}
+
+// Takes the next key from the stream, and checks that the decoder never waits twice for one key.
+std::size_t takeNextKey(Arrived& stream, KeyEncoding encoding) {
+    const auto first = static_cast<unsigned char>(stream.bytes[stream.at++]);
+    const int waitsBefore = stream.waits;
+    const std::size_t taken = takeKey(first, encoding, [&stream, waitsBefore](unsigned char& byte) {
+        require(stream.waits == waitsBefore);
+        return stream.readByteSoon(byte);
+    });
+    require(taken >= 1 && taken <= longestKey);
+    return taken;
+}
+
+void decodeAnyStream(const std::string& bytes, KeyEncoding encoding) {
+    Arrived stream{bytes};
+    std::size_t consumed = 0;
+    while (stream.at < bytes.size()) {
+        consumed += takeNextKey(stream, encoding);
+        require(consumed == stream.at);
+    }
+}
+
+// Makes well-formed keys from the recipe's bytes, one choice a byte.
+struct Recipe {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::size_t at = 0;
+
+    [[nodiscard]] bool more() const { return at < size; }
+    unsigned char next() { return more() ? data[at++] : 0; }
+    unsigned char within(unsigned char low, unsigned char high) {
+        return static_cast<unsigned char>(low + next() % (high - low + 1));
+    }
+};
+
+std::string bytesWithin(Recipe& recipe, std::size_t most, unsigned char low, unsigned char high) {
+    std::string bytes;
+    const std::size_t count = most == 0 ? 0 : recipe.next() % (most + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes += static_cast<char>(recipe.within(low, high));
+    }
+    return bytes;
+}
+
+// A character with no ESC in it: ASCII, or outside it in the terminal's character set.
+std::string character(Recipe& recipe, KeyEncoding encoding) {
+    const unsigned char kind = recipe.next() % 3;
+    if (kind == 0 || (kind == 1 && encoding == KeyEncoding::singleByte)) {
+        const unsigned char byte = recipe.within(0x00, 0x7f);
+        return {static_cast<char>(byte == 0x1b ? 'e' : byte)};
+    }
+    if (encoding == KeyEncoding::singleByte) {
+        return {static_cast<char>(recipe.within(0x80, 0xff))};
+    }
+    const std::size_t following = 1 + recipe.next() % 3;
+    const unsigned char lead = following == 1   ? recipe.within(0xc2, 0xdf)
+                               : following == 2 ? recipe.within(0xe0, 0xef)
+                                                : recipe.within(0xf0, 0xf4);
+    std::string utf8(1, static_cast<char>(lead));
+    for (std::size_t i = 0; i < following; ++i) {
+        utf8 += static_cast<char>(recipe.within(0x80, 0xbf));
+    }
+    return utf8;
+}
+
+// A control sequence after ESC [, within the bound of 32 bytes: parameter bytes, intermediate
+// bytes (not beginning with rxvt's $) and a final byte; rxvt's $ keys; the Linux console's keys;
+// the legacy mouse report.
+std::string controlSequence(Recipe& recipe) {
+    switch (recipe.next() % 4) {
+    case 0:
+        return "[" + std::string(1, static_cast<char>(recipe.next()));
+    case 1:
+        return "M" + std::string(1, static_cast<char>(recipe.next())) + static_cast<char>(recipe.next()) +
+               static_cast<char>(recipe.next());
+    case 2:
+        return bytesWithin(recipe, 20, 0x30, 0x3f) + "$";
+    default:
+        break;
+    }
+    const std::string parameters = bytesWithin(recipe, 20, 0x30, 0x3f);
+    std::string intermediates = bytesWithin(recipe, 10, 0x20, 0x2f);
+    if (!intermediates.empty() && intermediates[0] == '$') {
+        intermediates[0] = ' ';
+    }
+    unsigned char final = recipe.within(0x40, 0x7e);
+    if (parameters.empty() && intermediates.empty() && (final == 'M' || final == '[')) {
+        final = 'A';
+    }
+    return parameters + intermediates + static_cast<char>(final);
+}
+
+// A key that begins with ESC and needs no quiet time to end: a control sequence, an ESC O key,
+// or Alt and a character.
+std::string escapeKey(Recipe& recipe, KeyEncoding encoding) {
+    switch (recipe.next() % 3) {
+    case 0:
+        return "\x1b[" + controlSequence(recipe);
+    case 1:
+        return "\x1bO" + bytesWithin(recipe, 20, 0x30, 0x3f) + static_cast<char>(recipe.within(0x40, 0x7e));
+    default: {
+        std::string typed = character(recipe, encoding);
+        if (typed == "[" || typed == "O") {
+            typed = "o";
+        }
+        return "\x1b" + typed;
+    }
+    }
+}
+
+std::string wellFormedKey(Recipe& recipe, KeyEncoding encoding) {
+    switch (recipe.next() % 3) {
+    case 0:
+        return character(recipe, encoding);
+    case 1:
+        return escapeKey(recipe, encoding);
+    default:
+        // With Alt, sent as an ESC before a key that begins with ESC itself.
+        return "\x1b" + escapeKey(recipe, encoding);
+    }
+}
+
+void decodeWellFormedKeys(Recipe& recipe, KeyEncoding encoding) {
+    std::vector<std::string> keys;
+    std::string bytes;
+    while (recipe.more() && keys.size() < 64) {
+        keys.push_back(wellFormedKey(recipe, encoding));
+        bytes += keys.back();
+    }
+    Arrived stream{bytes};
+    for (const std::string& key : keys) {
+        require(takeNextKey(stream, encoding) == key.size());
+    }
+    require(stream.at == bytes.size() && stream.waits == 0);
+}
+
+} // namespace
+
+// NOLINTNEXTLINE(readability-identifier-naming): the name that libFuzzer calls
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const KeyEncoding encoding = (data[0] & 1U) != 0 ? KeyEncoding::singleByte : KeyEncoding::utf8;
+    if ((data[0] & 2U) != 0) {
+        Recipe recipe{data + 1, size - 1};
+        decodeWellFormedKeys(recipe, encoding);
+    } else {
+        decodeAnyStream(std::string(data + 1, data + size), encoding);
+    }
+    return 0;
+}

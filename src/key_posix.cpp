@@ -7,6 +7,7 @@
 #include <langinfo.h>
 #include <locale.h> // NOLINT(modernize-deprecated-headers): newlocale is POSIX's, not C++'s
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -31,11 +32,18 @@ KeyEncoding usersKeyEncoding() {
     return utf8 ? KeyEncoding::utf8 : KeyEncoding::singleByte;
 }
 
+std::size_t bytesWaiting(int terminal) {
+    int waiting = 0;
+    return ioctl(terminal, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<std::size_t>(waiting) : 0;
+}
+
 } // namespace
 
 void consumeKey(int terminal) {
     unsigned char first = 0;
     if (read(terminal, &first, 1) == 1) {
-        takeKey(first, usersKeyEncoding(), [terminal](unsigned char& byte) { return readByteSoon(terminal, byte); });
+        takeKey(
+            first, usersKeyEncoding(), [terminal](unsigned char& byte) { return readByteSoon(terminal, byte); },
+            [terminal] { return bytesWaiting(terminal); });
     }
 }

@@ -44,10 +44,13 @@ void require(bool holds) {
 std::size_t takeNextKey(Arrived& stream, KeyEncoding encoding) {
     const auto first = static_cast<unsigned char>(stream.bytes[stream.at++]);
     const int waitsBefore = stream.waits;
-    const std::size_t taken = takeKey(first, encoding, [&stream, waitsBefore](unsigned char& byte) {
-        require(stream.waits == waitsBefore);
-        return stream.readByteSoon(byte);
-    });
+    const std::size_t taken = takeKey(
+        first, encoding,
+        [&stream, waitsBefore](unsigned char& byte) {
+            require(stream.waits == waitsBefore);
+            return stream.readByteSoon(byte);
+        },
+        [&stream] { return stream.bytes.size() - stream.at; });
     require(taken >= 1 && taken <= longestKey);
     return taken;
 }

@@ -11,7 +11,7 @@ import termios
 import time
 
 QUIET = 0.2  # seconds of nothing that end the reading
-LONGEST = 3.0  # seconds it waits at most
+LONGEST = 1.0  # seconds it waits at most: a key's bytes come within milliseconds
 
 terminal = sys.stdin.fileno()
 found = termios.tcgetattr(terminal)

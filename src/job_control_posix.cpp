@@ -118,6 +118,19 @@ bool isPending(int signal) {
     return sigismember(&pending, signal) == 1;
 }
 
+// A stop that was asked for has its default action; still pending, it is to be carried out, and
+// gone, a SIGCONT has cancelled it.
+void takeStop(const WaitSignal& entry, const sigset_t& during, CaughtSignals& caught) {
+    if (currentHandler(entry.number) != SIG_DFL) {
+        return;
+    }
+    if (!isPending(entry.number)) {
+        catchSignal(entry, during);
+    } else if (caught.stop == 0) {
+        caught.stop = entry.number;
+    }
+}
+
 // Takes the SIGCONT that ended a stop, so that the wait sets up again only once. False if none
 // came: the program was not stopped.
 bool takeContinue() {
@@ -203,12 +216,7 @@ CaughtSignals takeCaughtSignals(const WaitSignals& signals) {
             continue;
         }
         if (entry.effect == SignalEffect::stops) {
-            // Asked for, the stop has its default action; still pending, it is still to be carried out.
-            if (currentHandler(entry.number) == SIG_DFL && isPending(entry.number) && caught.stop == 0) {
-                caught.stop = entry.number;
-            } else if (currentHandler(entry.number) == SIG_DFL && !isPending(entry.number)) {
-                catchSignal(entry, during);
-            }
+            takeStop(entry, during, caught);
             continue;
         }
         if (currentHandler(entry.number) != signalCame) {

@@ -32,9 +32,11 @@ KeyEncoding usersKeyEncoding() {
     return utf8 ? KeyEncoding::utf8 : KeyEncoding::singleByte;
 }
 
+// How many bytes have arrived and are not read yet.
 std::size_t bytesWaiting(int terminal) {
     int waiting = 0;
-    return ioctl(terminal, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<std::size_t>(waiting) : 0;
+    const int asked = ioctl(terminal, FIONREAD, &waiting); // NOLINT(cppcoreguidelines-pro-type-vararg): as ioctl is
+    return asked == 0 && waiting > 0 ? static_cast<std::size_t>(waiting) : 0;
 }
 
 } // namespace

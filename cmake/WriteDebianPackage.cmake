@@ -25,11 +25,23 @@ endfunction()
 
 # CHANGELOG.md's entries, "## [version] - date" and their "- " items, in Debian's changelog
 # format: a native package's changelog.gz is read as one.
+# The Markdown's lines are split by hand: as a CMake list, a line with ; or an unmatched [ in it
+# would run into the next.
 function(debianChangelog markdown result)
-    file(STRINGS ${markdown} lines)
+    file(READ ${markdown} content)
+    string(ASCII 1 semicolon)
+    string(ASCII 2 openBracket)
+    string(ASCII 3 closeBracket)
+    string(REPLACE ";" "${semicolon}" content "${content}")
+    string(REPLACE "[" "${openBracket}" content "${content}")
+    string(REPLACE "]" "${closeBracket}" content "${content}")
+    string(REPLACE "\n" ";" lines "${content}")
     set(text "")
     set(entryDate "")
     foreach(line IN LISTS lines)
+        string(REPLACE "${semicolon}" ";" line "${line}")
+        string(REPLACE "${openBracket}" "[" line "${line}")
+        string(REPLACE "${closeBracket}" "]" line "${line}")
         if(line MATCHES "^## \\[([^]]+)\\] - ([0-9-]+)$")
             if(NOT entryDate STREQUAL "")
                 string(APPEND text "\n -- ${MAINTAINER}  ${entryDate}\n\n")

@@ -5,22 +5,24 @@
 #                builds it, g++-mingw-w64-<cpu>-posix for Windows;
 #   machine      the CPU as the program's header names it: readelf's Machine for Linux,
 #                objdump's file format for Windows;
+#   linking      how a Linux program is linked: static-pie (position independent, where the
+#                target's C library has the start-up code for it) or static; - for Windows;
 #   runner...    how the tests run it here: native, in an empty root; a qemu-user emulator with
 #                its CPU; or wine.
 # Adding a target takes a row here and its compiler package in .ci/run.
 # Included, it gives accidentSurveyTargets, the names, and accident_survey_target(); run with
 # cmake -P, it prints the names.
 set(accidentSurveyTargetRows
-    "linux-x86_64    amd64    x86_64-linux-gnu        X86-64     native"
-    "linux-aarch64   arm64    aarch64-linux-gnu       AArch64    qemu-aarch64"
-    "linux-armv7     armhf    arm-linux-gnueabihf     ARM        qemu-arm -cpu cortex-a7"
-    "linux-armv5     armel    arm-linux-gnueabi       ARM        qemu-arm -cpu arm926"
-    "linux-i686      i386     i686-linux-gnu          80386      qemu-i386"
-    "linux-ppc64le   ppc64el  powerpc64le-linux-gnu   PowerPC64  qemu-ppc64le"
-    "linux-riscv64   riscv64  riscv64-linux-gnu       RISC-V     qemu-riscv64"
-    "linux-s390x     s390x    s390x-linux-gnu         S/390      qemu-s390x"
-    "windows-x86_64  -        x86_64-w64-mingw32      pei-x86-64 wine"
-    "windows-i686    -        i686-w64-mingw32        pei-i386   wine")
+    "linux-x86_64    amd64    x86_64-linux-gnu        X86-64     static-pie  native"
+    "linux-aarch64   arm64    aarch64-linux-gnu       AArch64    static-pie  qemu-aarch64"
+    "linux-armv7     armhf    arm-linux-gnueabihf     ARM        static      qemu-arm -cpu cortex-a7"
+    "linux-armv5     armel    arm-linux-gnueabi       ARM        static      qemu-arm -cpu arm926"
+    "linux-i686      i386     i686-linux-gnu          80386      static-pie  qemu-i386"
+    "linux-ppc64le   ppc64el  powerpc64le-linux-gnu   PowerPC64  static      qemu-ppc64le"
+    "linux-riscv64   riscv64  riscv64-linux-gnu       RISC-V     static      qemu-riscv64"
+    "linux-s390x     s390x    s390x-linux-gnu         S/390      static      qemu-s390x"
+    "windows-x86_64  -        x86_64-w64-mingw32      pei-x86-64 -           wine"
+    "windows-i686    -        i686-w64-mingw32        pei-i386   -           wine")
 
 set(accidentSurveyTargets "")
 foreach(row IN LISTS accidentSurveyTargetRows)
@@ -29,20 +31,25 @@ foreach(row IN LISTS accidentSurveyTargetRows)
 endforeach()
 
 # Sets, in the caller's scope, what the row of target says: targetDebianArchitecture (empty for
-# none), targetTriplet, targetProcessor (the triplet's CPU), targetMachine and targetRunner (a list).
+# none), targetTriplet, targetProcessor (the triplet's CPU), targetMachine, targetLinking (empty
+# for Windows) and targetRunner (a list).
 function(accident_survey_target target)
     foreach(row IN LISTS accidentSurveyTargetRows)
         separate_arguments(fields UNIX_COMMAND "${row}")
-        list(POP_FRONT fields name debian triplet machine)
+        list(POP_FRONT fields name debian triplet machine linking)
         if(name STREQUAL target)
             if(debian STREQUAL "-")
                 set(debian "")
+            endif()
+            if(linking STREQUAL "-")
+                set(linking "")
             endif()
             string(REGEX MATCH "^[^-]+" processor "${triplet}")
             set(targetDebianArchitecture "${debian}" PARENT_SCOPE)
             set(targetTriplet ${triplet} PARENT_SCOPE)
             set(targetProcessor ${processor} PARENT_SCOPE)
             set(targetMachine "${machine}" PARENT_SCOPE)
+            set(targetLinking "${linking}" PARENT_SCOPE)
             set(targetRunner "${fields}" PARENT_SCOPE)
             return()
         endif()

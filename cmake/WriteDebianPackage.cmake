@@ -1,9 +1,10 @@
 # Usage: cmake -DOUTPUT_DIR=... -DWORK_DIR=... -DPROGRAM=... -DSTRIP=... -DMANUAL=... -DCOPYRIGHT=...
-#              -DCHANGELOG=... -DNAME=... -DVERSION=... -DARCHITECTURE=... -DMAINTAINER=...
+#              -DBUILT_USING=... -DCHANGELOG=... -DNAME=... -DVERSION=... -DARCHITECTURE=... -DMAINTAINER=...
 #              -DSUMMARY=... -DEPOCH=... -P WriteDebianPackage.cmake
 # Makes OUTPUT_DIR/<name>_<version>_<architecture>.deb of the static program, laid out as Debian
 # lays out a package: the program in /usr/bin, its manual gzipped, the copyright file and the
-# changelog in its doc folder. Every entry belongs to root, has a fixed mode and the time EPOCH,
+# changelog in its doc folder; BUILT_USING names the sources of what is linked into the program.
+# Every entry belongs to root, has a fixed mode and the time EPOCH,
 # so that the same sources give the same bytes.
 cmake_minimum_required(VERSION 3.20)
 
@@ -100,11 +101,16 @@ foreach(file IN LISTS files)
 endforeach()
 file(WRITE ${tree}/DEBIAN/md5sums "${md5sums}")
 
+# The program holds code of the toolchain's static libraries, whose sources the Debian archive must
+# then keep (Debian Policy 7.8).
+file(STRINGS ${BUILT_USING} builtUsing LIMIT_COUNT 1)
+
 file(WRITE ${tree}/DEBIAN/control "Package: ${NAME}
 Version: ${VERSION}
 Architecture: ${ARCHITECTURE}
 Maintainer: ${MAINTAINER}
 Installed-Size: ${installedSize}
+Built-Using: ${builtUsing}
 Section: utils
 Priority: optional
 Description: ${SUMMARY}

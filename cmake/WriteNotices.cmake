@@ -3,10 +3,12 @@
 # Writes the notices of a program whose runtime is linked into it, from the linker's map of that
 # very link: which archive members and start-up objects went in, which Debian package each came
 # from, in which version, and that package's own copyright file. So the notices follow the
-# toolchain that linked the program. Two files come out in OUTPUT_DIR:
-#   copyright  Debian's machine-readable format, naming the texts of the GPL and LGPL by their
-#              place in /usr/share/common-licenses, as a Debian package must;
-#   NOTICES    the same, followed by those full texts, for a download that may land anywhere.
+# toolchain that linked the program. Three files come out in OUTPUT_DIR:
+#   copyright    Debian's machine-readable format, naming the texts of the GPL and LGPL by their
+#                place in /usr/share/common-licenses, as a Debian package must;
+#   NOTICES      the same, followed by those full texts, for a download that may land anywhere;
+#   built-using  the source packages of what was linked in, with their versions, as a Debian
+#                package's Built-Using field names them.
 # PROGRAM is a pattern for the program's path; HOLDER its copyright holder, with the year.
 cmake_minimum_required(VERSION 3.20)
 
@@ -91,10 +93,20 @@ function(fieldText text result)
     set(${result} " ${text}" PARENT_SCOPE)
 endfunction()
 
+# The source package of a Debian package, as Built-Using names it: "source (= version)".
+function(sourceOf package result)
+    execute_process(COMMAND dpkg-query -W "-f=\${source:Package} (= \${source:Version})" "${package}"
+        OUTPUT_VARIABLE source COMMAND_ERROR_IS_FATAL ANY)
+    set(${result} "${source}" PARENT_SCOPE)
+endfunction()
+
 linkedFiles("${MAP_FILE}" files)
 set(used "")
+set(sources "")
 foreach(file IN LISTS files)
     debianPackageOf("${file}" package version copyrightFile)
+    sourceOf(${package} source)
+    list(APPEND sources "${source}")
     componentOf("${file}" ${package} i)
     list(APPEND used ${i})
     set(componentPackages${i} "${componentPackages${i}};${package} ${version}")
@@ -178,3 +190,8 @@ foreach(name IN LISTS fullTexts)
     string(APPEND document "\n==== /usr/share/common-licenses/${name}\n\n${text}")
 endforeach()
 file(WRITE "${OUTPUT_DIR}/NOTICES" "${document}")
+
+list(REMOVE_DUPLICATES sources)
+list(SORT sources)
+list(JOIN sources ", " builtUsing)
+file(WRITE "${OUTPUT_DIR}/built-using" "${builtUsing}\n")

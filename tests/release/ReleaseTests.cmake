@@ -72,16 +72,12 @@ foreach(target IN LISTS accidentSurveyTargets)
         accident_survey_test_download(deb-${targetDebianArchitecture} release ${runner} ${fromPackage})
     endif()
 
-    # Static-pie where the target's toolchain can link it, as the build decides.
-    accident_survey_static_pie_supported(${targetTriplet}-g++ staticPie)
-    if(staticPie)
-        set(linking static-pie)
-    else()
-        set(linking static)
-    endif()
     add_test(NAME release.${target}.hardening
         COMMAND ${releaseScripts}/check-hardening.sh ${ACCIDENT_SURVEY_READELF} ${archive}/bin/accident-survey
-            ${targetMachine} ${linking})
+            ${targetMachine} ${targetLinking})
+    add_test(NAME release.${target}.hardening-claims
+        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-hardening-claims.py ${PROJECT_SOURCE_DIR}/README.md
+            ${target} ${targetTriplet}-g++ ${archive}/bin/accident-survey)
     add_test(NAME release.${target}.notices
         COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py ${archive}/share/doc/accident-survey/NOTICES
             full ${targetTriplet}-g++ ${linuxComponents} -- LGPL-2.1 GPL-3)
@@ -91,8 +87,8 @@ foreach(target IN LISTS accidentSurveyTargets)
             debian ${targetTriplet}-g++ ${linuxComponents} -- LGPL-2.1 GPL-3)
     add_test(NAME release.deb-${targetDebianArchitecture}.package
         COMMAND ${releaseScripts}/check-debian-package.sh ${ACCIDENT_SURVEY_RELEASE_DIR}/${deb}.deb
-            ${targetDebianArchitecture} ${archive} ${sourceDateEpoch})
-    accident_survey_release_tests(release.${target}.hardening release.${target}.notices
+            ${targetDebianArchitecture} ${archive} ${sourceDateEpoch} ${targetTriplet}-g++)
+    accident_survey_release_tests(release.${target}.hardening release.${target}.hardening-claims release.${target}.notices
         release.deb-${targetDebianArchitecture}.notices release.deb-${targetDebianArchitecture}.package)
     list(APPEND downloadedTargets ${target}=${targetDebianArchitecture})
 endforeach()

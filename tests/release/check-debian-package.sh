@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Usage: check-debian-package.sh PACKAGE.deb ARCHITECTURE UNPACKED_ARCHIVE EPOCH
+# Usage: check-debian-package.sh PACKAGE.deb ARCHITECTURE UNPACKED_ARCHIVE EPOCH COMPILER
 # Checks a Debian package against the download's archive, unpacked in UNPACKED_ARCHIVE: its control
-# fields (no Depends: the program is static), every entry owned by root with a fixed mode and the
+# fields (no Depends: the program is static; Built-Using names the source packages, with their
+# versions, of the C library, C++ library and GCC runtime that COMPILER links), every entry owned by root with a fixed mode and the
 # time EPOCH, the same program and manual as the archive, the archive's notices as its copyright
 # file, and lintian with no error and no warning.
 set -euo pipefail
-deb=$1 architecture=$2 archive=$3 epoch=$4
+deb=$1 architecture=$2 archive=$3 epoch=$4 compiler=$5
 command -v lintian >/dev/null || { echo "lintian is needed to check the package: apt-get install lintian"; exit 1; }
 status=0
 fault() {
@@ -14,8 +15,14 @@ fault() {
 }
 
 fields=$(dpkg-deb -f "$deb" | sed -n 's/^\([A-Za-z-]*\):.*/\1/p' | tr '\n' ' ')
-[ "$fields" = "Package Version Architecture Maintainer Installed-Size Section Priority Description " ] ||
+[ "$fields" = "Package Version Architecture Maintainer Installed-Size Built-Using Section Priority Description " ] ||
     fault "control fields: $fields"
+sources=$(for library in libc.a libstdc++.a libgcc.a; do
+    package=$(dpkg-query -S "$(realpath "$("$compiler" -print-file-name=$library)")" | cut -d: -f1)
+    dpkg-query -W -f='${source:Package} (= ${source:Version})\n' "$package"
+done | LC_ALL=C sort -u | paste -sd, | sed 's/,/, /g')
+[ "$(dpkg-deb -f "$deb" Built-Using)" = "$sources" ] ||
+    fault "Built-Using: $(dpkg-deb -f "$deb" Built-Using), not $sources"
 [ "$(dpkg-deb -f "$deb" Package)" = accident-survey ] || fault "Package: $(dpkg-deb -f "$deb" Package)"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fault "Architecture: $(dpkg-deb -f "$deb" Architecture)"
 [[ $(basename "$deb") == accident-survey_"$(dpkg-deb -f "$deb" Version)"_"$architecture".deb ]] ||

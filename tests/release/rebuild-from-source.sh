@@ -2,11 +2,20 @@
 # Usage: rebuild-from-source.sh DIST NAME VERSION
 # Unpacks the source archive in DIST and runs its scripts/release with no git on PATH, as someone
 # would who has only the archive. It must build every other download in DIST byte for byte the
-# same, so that SHA256SUMS holds for each of them.
+# same, so that SHA256SUMS holds for each of them. The rebuild happens on a tmpfs, in a mount
+# namespace of its own, which lists folders in another order than the disk that the release was
+# built on, so that no download depends on that order.
 set -euo pipefail
+if [ "${1:-}" != --in-namespace ]; then
+    mapped=()
+    [ "$(id -u)" -eq 0 ] || mapped=(--map-root-user)
+    exec unshare --mount --propagation private "${mapped[@]}" -- "$0" --in-namespace "$@"
+fi
+shift
 dist=$(realpath "$1") base=$2-$3
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+mount -t tmpfs tmpfs "$work"
+trap 'umount "$work" && rmdir "$work"' EXIT
 tar -xzf "$dist/$base.tar.gz" -C "$work"
 source=$work/$base
 
@@ -35,5 +44,5 @@ for file in $expected; do
     cmp "$dist/$file" "$source/dist/$file" || status=1
 done
 (cd "$source/dist" && sha256sum -c --ignore-missing "$dist/SHA256SUMS") || status=1
-[ $status -eq 0 ] && echo "the source archive, without git, gave every other download byte for byte"
+[ $status -eq 0 ] && echo "the source archive, without git and on a tmpfs, gave every other download byte for byte"
 exit $status

@@ -15,11 +15,12 @@ shift
 dist=$(realpath "$1") base=$2-$3
 work=$(mktemp -d)
 mount -t tmpfs tmpfs "$work"
-trap 'umount "$work" && rmdir "$work"' EXIT
+trap 'PATH=$outside; umount "$work" && rmdir "$work"' EXIT
 tar -xzf "$dist/$base.tar.gz" -C "$work"
 source=$work/$base
 
-# A PATH of every command on this one but git.
+# A PATH of every command on this one but git; the one outside is for the end.
+outside=$PATH
 mkdir "$work/path"
 IFS=: read -ra directories <<<"$PATH"
 for directory in "${directories[@]}"; do

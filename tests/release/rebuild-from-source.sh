@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: rebuild-from-source.sh DIST NAME VERSION
-# Unpacks the source archive in DIST and runs its scripts/release with no git on PATH, as someone
-# would who has only the archive. It must build every other download in DIST byte for byte the
+# Says which of the packages that DIST's buildinfo names are installed here in another version,
+# or not at all, since those would give other bytes. Then unpacks the source archive in DIST and
+# runs its scripts/release with no git on PATH, as someone would who has only the archive. It must build every other download in DIST byte for byte the
 # same, so that SHA256SUMS holds for each of them. The rebuild happens on a tmpfs, in a mount
 # namespace of its own, which lists folders in another order than the disk that the release was
 # built on, so that no download depends on that order.
@@ -16,6 +17,15 @@ dist=$(realpath "$1") base=$2-$3
 work=$(mktemp -d)
 mount -t tmpfs tmpfs "$work"
 trap 'PATH=$outside; umount "$work" && rmdir "$work"' EXIT
+architecture=$(dpkg --print-architecture)
+differing=$(sed -n '/^Installed-Build-Depends:/,/^[^ ]/s/^ \([^ ]*\) (= \(.*\)),\{0,1\}$/\1 \2/p' "$dist/$base.buildinfo" |
+    while read -r package version; do
+        here=$(dpkg-query -W -f='${Architecture} ${Version}\n' "$package" 2>/dev/null |
+            awk -v architecture="$architecture" '$1 == architecture || $1 == "all" { print $2; exit }')
+        [ "$here" = "$version" ] || echo "  $package: $version in the buildinfo, ${here:-not installed} here"
+    done)
+echo "packages that differ from the buildinfo's: ${differing:-none}"
+
 tar -xzf "$dist/$base.tar.gz" -C "$work"
 source=$work/$base
 

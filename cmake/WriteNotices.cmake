@@ -8,30 +8,37 @@
 #                place in /usr/share/common-licenses, as a Debian package must;
 #   NOTICES      the same, followed by those full texts, for a download that may land anywhere;
 #   built-using  the source packages of what was linked in, with their versions, as a Debian
-#                package's Built-Using field names them.
+#                package's Built-Using field names them;
+#   components   for the bill of materials (WriteSpdx.cmake), a line for each Debian package of
+#                which something was linked in: its component, package, version and license as
+#                an SPDX expression, separated by |.
 # PROGRAM is a pattern for the program's path; HOLDER its copyright holder, with the year.
 cmake_minimum_required(VERSION 3.20)
 
 # What may be linked in, by the Debian package it comes from (and for mingw-w64's, by the
-# file's name): the component it belongs to, its license as Debian's copyright format names it,
-# and the licenses whose full texts it needs. Anything else stops the build, so that nothing is
+# file's name): the component it belongs to, its license as Debian's copyright format names it
+# and as an SPDX expression, and the licenses whose full texts it needs. Anything else stops the build, so that nothing is
 # linked in without its notice.
 set(componentCount 0)
-function(component packagePattern filePattern name license)
+function(component packagePattern filePattern name license spdxLicense)
     math(EXPR i "${componentCount} + 1")
     set(componentCount ${i} PARENT_SCOPE)
     set(componentPackage${i} "${packagePattern}" PARENT_SCOPE)
     set(componentFile${i} "${filePattern}" PARENT_SCOPE)
     set(componentName${i} "${name}" PARENT_SCOPE)
     set(componentLicense${i} "${license}" PARENT_SCOPE)
+    set(componentSpdx${i} "${spdxLicense}" PARENT_SCOPE)
     set(componentTexts${i} ${ARGN} PARENT_SCOPE)
 endfunction()
 set(gccLicense "GPL-3+ with GCC-exception-3.1 exception")
-component("^libc6-dev" "" "GNU C Library" "LGPL-2.1+" LGPL-2.1)
-component("^(libstdc\\+\\+-[0-9]+-dev|g\\+\\+-mingw-w64)" "" "GNU C++ Library (libstdc++)" "${gccLicense}" GPL-3)
-component("^(libgcc-[0-9]+-dev|gcc-mingw-w64)" "" "GCC runtime libraries" "${gccLicense}" GPL-3)
-component("^mingw-w64-.*-dev$" "^lib(win)?pthread\\.a$" "winpthreads, of mingw-w64" "expat and BSD-3-clause-Lockless")
-component("^mingw-w64-.*-dev$" "" "mingw-w64 runtime" "ZPL-2.1")
+set(gccSpdx "GPL-3.0-or-later WITH GCC-exception-3.1")
+component("^libc6-dev" "" "GNU C Library" "LGPL-2.1+" "LGPL-2.1-or-later" LGPL-2.1)
+component("^(libstdc\\+\\+-[0-9]+-dev|g\\+\\+-mingw-w64)" "" "GNU C++ Library (libstdc++)" "${gccLicense}" "${gccSpdx}"
+    GPL-3)
+component("^(libgcc-[0-9]+-dev|gcc-mingw-w64)" "" "GCC runtime libraries" "${gccLicense}" "${gccSpdx}" GPL-3)
+component("^mingw-w64-.*-dev$" "^lib(win)?pthread\\.a$" "winpthreads, of mingw-w64" "expat and BSD-3-clause-Lockless"
+    "MIT AND BSD-3-Clause")
+component("^mingw-w64-.*-dev$" "" "mingw-w64 runtime" "ZPL-2.1" "ZPL-2.1")
 
 set("licenseNote_LGPL-2.1+"
     "On Debian systems, the full text of the GNU Lesser General Public License, version 2.1, is in /usr/share/common-licenses/LGPL-2.1.")
@@ -103,6 +110,7 @@ endfunction()
 linkedFiles("${MAP_FILE}" files)
 set(used "")
 set(sources "")
+set(componentRecords "")
 foreach(file IN LISTS files)
     debianPackageOf("${file}" package version copyrightFile)
     sourceOf(${package} source)
@@ -110,6 +118,7 @@ foreach(file IN LISTS files)
     componentOf("${file}" ${package} i)
     list(APPEND used ${i})
     set(componentPackages${i} "${componentPackages${i}};${package} ${version}")
+    list(APPEND componentRecords "${componentName${i}}|${package}|${version}|${componentSpdx${i}}")
     set(componentCopyrights${i} "${componentCopyrights${i}};${copyrightFile}")
 endforeach()
 list(REMOVE_DUPLICATES used)
@@ -195,3 +204,8 @@ list(REMOVE_DUPLICATES sources)
 list(SORT sources)
 list(JOIN sources ", " builtUsing)
 file(WRITE "${OUTPUT_DIR}/built-using" "${builtUsing}\n")
+
+list(REMOVE_DUPLICATES componentRecords)
+list(SORT componentRecords)
+list(JOIN componentRecords "\n" componentRecords)
+file(WRITE "${OUTPUT_DIR}/components" "${componentRecords}\n")

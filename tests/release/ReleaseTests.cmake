@@ -54,7 +54,11 @@ foreach(target IN LISTS accidentSurveyTargets)
         add_test(NAME release.${target}.notices
             COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py ${archive}/NOTICES
                 full ${targetTriplet}-g++-posix ${windowsComponents} -- GPL-3)
-        accident_survey_release_tests(release.${target}.notices)
+        add_test(NAME release.${target}.bill-of-materials
+            COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py
+                ${ACCIDENT_SURVEY_RELEASE_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-${target}.zip ${archive}/NOTICES
+                ${sourceDateEpoch})
+        accident_survey_release_tests(release.${target}.notices release.${target}.bill-of-materials)
         list(APPEND downloadedTargets ${target})
         continue()
     endif()
@@ -88,6 +92,14 @@ foreach(target IN LISTS accidentSurveyTargets)
     add_test(NAME release.deb-${targetDebianArchitecture}.package
         COMMAND ${releaseScripts}/check-debian-package.sh ${ACCIDENT_SURVEY_RELEASE_DIR}/${deb}.deb
             ${targetDebianArchitecture} ${archive} ${sourceDateEpoch} ${targetTriplet}-g++)
+    add_test(NAME release.${target}.bill-of-materials
+        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py
+            ${ACCIDENT_SURVEY_RELEASE_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-${target}.tar.gz
+            ${archive}/share/doc/accident-survey/NOTICES ${sourceDateEpoch})
+    add_test(NAME release.deb-${targetDebianArchitecture}.bill-of-materials
+        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_RELEASE_DIR}/${deb}.deb
+            ${package}_${targetDebianArchitecture}/usr/share/doc/accident-survey/copyright ${sourceDateEpoch})
+    accident_survey_release_tests(release.${target}.bill-of-materials release.deb-${targetDebianArchitecture}.bill-of-materials)
     accident_survey_release_tests(release.${target}.hardening release.${target}.hardening-claims release.${target}.notices
         release.deb-${targetDebianArchitecture}.notices release.deb-${targetDebianArchitecture}.package)
     list(APPEND downloadedTargets ${target}=${targetDebianArchitecture})

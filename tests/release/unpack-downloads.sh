@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Usage: unpack-downloads.sh DIST UNPACKED NAME VERSION TARGET[=DEBIAN_ARCHITECTURE]...
 # Checks that DIST holds exactly the downloads of the targets (a Debian package for those with an
-# architecture), the buildinfo, SHA256SUMS and, where it was built from a git checkout, the source archive; that
+# architecture), each with its bill of materials, the buildinfo, SHA256SUMS and, where it was built from a git checkout, the source archive; that
 # the checksums hold; that each archive holds exactly its files in one top folder named as the
 # archive and each Debian package exactly its files. Unpacks each into UNPACKED, anew (a package
 # into a folder named as it), and lays out UNPACKED/empty-root with nothing in it but the x86-64
@@ -21,8 +21,9 @@ status=0
 expected=(SHA256SUMS "$base.buildinfo")
 for target in "${targets[@]}"; do
     case $target in
-    windows-*) expected+=("$base-$target.zip") ;;
-    *=*) expected+=("$base-${target%=*}.tar.gz" "${name}_${version}_${target#*=}.deb") ;;
+    windows-*) expected+=("$base-$target.zip" "$base-$target.zip.spdx.json") ;;
+    *=*) expected+=("$base-${target%=*}.tar.gz" "$base-${target%=*}.tar.gz.spdx.json"
+        "${name}_${version}_${target#*=}.deb" "${name}_${version}_${target#*=}.deb.spdx.json") ;;
     esac
 done
 if [ -e "$dist/$base.tar.gz" ]; then

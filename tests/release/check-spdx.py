@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Usage: check-spdx.py DOWNLOAD NOTICES EPOCH
+
+Checks DOWNLOAD.spdx.json, the bill of materials of a program download, against the download and
+the notices of its program (NOTICES: its NOTICES, or a Debian package's copyright file): an SPDX
+2.3 document created at EPOCH that describes the download with its SHA-256, which contains the
+program, which links statically each component that the notices name, from the same Debian
+package in the same version; the program's license expression holds MIT and every component's.
+"""
+
+import datetime
+import hashlib
+import json
+import os
+import re
+import sys
+
+
+def main():
+    download, notices_file, epoch = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    failures = []
+
+    def check(ok, text):
+        if not ok:
+            failures.append(text)
+
+    document = json.load(open(download + ".spdx.json", encoding="utf-8"))
+    packages = {package["SPDXID"]: package for package in document["packages"]}
+    relations = {(r["spdxElementId"], r["relationshipType"], r["relatedSpdxElement"]) for r in document["relationships"]}
+    created = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
+
+    check(document.get("spdxVersion") == "SPDX-2.3", "not SPDX 2.3")
+    check(document.get("dataLicense") == "CC0-1.0", "data license is not CC0-1.0")
+    check(document.get("creationInfo", {}).get("created") == created, "not created at %s" % created)
+    whole = packages.get("SPDXRef-Download", {})
+    checksum = hashlib.sha256(open(download, "rb").read()).hexdigest()
+    check(whole.get("name") == os.path.basename(download), "does not name the download")
+    check(whole.get("checksums") == [{"algorithm": "SHA256", "checksumValue": checksum}],
+          "the download's SHA-256 is not %s" % checksum)
+    check(("SPDXRef-DOCUMENT", "DESCRIBES", "SPDXRef-Download") in relations, "does not describe the download")
+    check(("SPDXRef-Download", "CONTAINS", "SPDXRef-Program") in relations, "the download does not contain the program")
+    check(packages.get("SPDXRef-Program", {}).get("licenseDeclared") == "MIT", "the program is not MIT")
+
+    linked = {(p["comment"].split(", as the Debian package ")[0], p["name"], p["versionInfo"]): p
+              for key, p in packages.items() if ("SPDXRef-Program", "STATIC_LINK", key) in relations}
+    named = set()
+    for line in open(notices_file, encoding="utf-8"):
+        found = re.match(r"^ (.+), from the Debian package (.+): (.+)$", line.rstrip("\n"))
+        if found:
+            for package in found.group(2).split(", "):
+                name, version = package.split(" ")
+                named.add((found.group(1), name, version))
+    check(named and named == set(linked), "links %s, while the notices name %s" % (sorted(linked), sorted(named)))
+    expression = " AND %s AND " % whole.get("licenseDeclared", "")
+    check(" AND MIT AND " in expression, "the download's license has no MIT")
+    for key, package in linked.items():
+        check(" AND %s AND " % package["licenseDeclared"] in expression,
+              "the download's license has nothing of %s's %s" % (key[1], package["licenseDeclared"]))
+
+    for failure in failures:
+        print("%s.spdx.json: %s" % (download, failure))
+    if not failures:
+        print("%s.spdx.json: %d components, as the notices name them" % (download, len(linked)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -11,7 +11,7 @@
 #                its CPU; or wine.
 # Adding a target takes a row here and its compiler package in .ci/run.
 # Included, it gives accidentSurveyTargets, the names, and accident_survey_target(); run with
-# cmake -P, it prints the names.
+# cmake -P, it prints the names, or with -DROWS=ON the rows.
 set(accidentSurveyTargetRows
     "linux-x86_64    amd64    x86_64-linux-gnu        X86-64     static-pie  native"
     "linux-aarch64   arm64    aarch64-linux-gnu       AArch64    static-pie  qemu-aarch64"
@@ -58,7 +58,12 @@ function(accident_survey_target target)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-    foreach(name IN LISTS accidentSurveyTargets)
-        execute_process(COMMAND ${CMAKE_COMMAND} -E echo ${name})
+    if(ROWS)
+        set(printed "${accidentSurveyTargetRows}")
+    else()
+        set(printed "${accidentSurveyTargets}")
+    endif()
+    foreach(line IN LISTS printed)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line}")
     endforeach()
 endif()

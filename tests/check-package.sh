@@ -2,8 +2,8 @@
 # Usage: check-package.sh CPACK_CONFIG PROGRAM FILE... [-- RUNNER...]
 # Makes the release archive with cpack, unpacks it, checks that PROGRAM and each FILE are in it
 # (paths inside the archive's top folder), and runs the packaged PROGRAM (through RUNNER, if
-# given) on one scripted survey.
-set -euo pipefail
+# given) on the sample survey.
+source "$(dirname "${BASH_SOURCE[0]}")/init.sh"
 config=$1 program=$2
 shift 2
 files=()
@@ -16,12 +16,11 @@ if (($# > 0)); then
 fi
 runner=("$@")
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 cpack --config "$config" -B "$work/packages" >/dev/null
 shopt -s nullglob
 archives=("$work"/packages/*.tar.gz "$work"/packages/*.zip)
-[ ${#archives[@]} -eq 1 ] || { echo "expected one archive, found: ${archives[*]}"; exit 1; }
+[ ${#archives[@]} -eq 1 ] || fail "expected one archive, found: ${archives[*]}"
 archive=${archives[0]}
 echo "archive: $(basename "$archive")"
 mkdir "$work/unpacked"
@@ -31,16 +30,11 @@ top="$work/unpacked/${top%.tar.gz}"
 top=${top%.zip}
 
 for file in "$program" "${files[@]}"; do
-    [ -f "$top/$file" ] || { echo "missing from the archive: $file"; exit 1; }
+    [ -f "$top/$file" ] || fail "missing from the archive: $file"
 done
 
-expected=$'How many accidents happened in North: How many accidents happened in South: How many accidents happened in East: How many accidents happened in West: How many accidents happened in Central: The smallest accident is on the South region.\nIt has a total of 3 accident(s).'
 # A Windows build ends with its command processor's pause prompt.
-output=$(printf '5\n3\n3\n9\n4\n' | timeout 60 "${runner[@]}" "$top/$program" | tr -d '\r' |
+output=$(timeout 60 "${runner[@]}" "$top/$program" <"$sample_answers" | tr -d '\r' |
     sed -e 's/Press any key to continue\( \. \. \.\|\.\.\.\) $//')
-if [ "$output" != "$expected" ]; then
-    echo "the packaged program wrote:"
-    printf '%s\n' "$output"
-    exit 1
-fi
+printf '%s\n' "$output" | cmp -s - "$sample_dialogue" || fail "the packaged program wrote:"$'\n'"$output"
 echo "the packaged program ran a survey"

@@ -5,14 +5,9 @@
 # versions, of the C library, C++ library and GCC runtime that COMPILER links), every entry owned by root with a fixed mode and the
 # time EPOCH, the same program and manual as the archive, the archive's notices as its copyright
 # file, and lintian with no error and no warning.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
 deb=$1 architecture=$2 archive=$3 epoch=$4 compiler=$5
-command -v lintian >/dev/null || { echo "lintian is needed to check the package: apt-get install lintian"; exit 1; }
-status=0
-fault() {
-    echo "$*"
-    status=1
-}
+command -v lintian >/dev/null || fail "lintian is needed to check the package: apt-get install lintian"
 
 fields=$(dpkg-deb -f "$deb" | sed -n 's/^\([A-Za-z-]*\):.*/\1/p' | tr '\n' ' ')
 [ "$fields" = "Package Version Architecture Maintainer Installed-Size Built-Using Section Priority Description " ] ||
@@ -47,8 +42,8 @@ check_entries contents < <(dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time 
 check_entries control < <(dpkg-deb --ctrl-tarfile "$deb" | tar -tv --full-time --numeric-owner |
     sed 's|0/0|root/root|')
 
-unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT
+make_work_dir
+unpacked=$work/unpacked
 dpkg-deb -x "$deb" "$unpacked"
 cmp "$unpacked/usr/bin/accident-survey" "$archive/bin/accident-survey" || fault "not the archive's program"
 gzip -dc "$unpacked/usr/share/man/man1/accident-survey.1.gz" | cmp - "$archive/share/man/man1/accident-survey.1" ||

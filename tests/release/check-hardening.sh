@@ -6,13 +6,8 @@
 # a stack that cannot run code. Where its C library allows it (static-pie), it is also position
 # independent, so that its code is loaded at a random address, with every relocation done at
 # start-up (BIND_NOW).
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
 readelf=$1 program=$2 machine=$3 linking=$4
-status=0
-fault() {
-    echo "$*"
-    status=1
-}
 header=$("$readelf" -hW "$program")
 segments=$("$readelf" -lW "$program")
 dynamic=$("$readelf" -dW "$program")

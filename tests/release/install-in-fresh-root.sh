@@ -4,13 +4,14 @@
 # Debian 12 root that mmdebstrap makes and removes again (as root, or in a user namespace of its
 # own otherwise). There the program runs a survey from PATH and its manual is in place; then
 # apt-get purge removes it, and none of its files may be left.
-set -euo pipefail
-command -v mmdebstrap >/dev/null || { echo "mmdebstrap is needed to make the root: apt-get install mmdebstrap"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
+command -v mmdebstrap >/dev/null || fail "mmdebstrap is needed to make the root: apt-get install mmdebstrap"
 deb=$(realpath "$1")
 name=$(basename "$deb")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 cp "$deb" "$work/$name"
+cp "$sample_answers" "$work/answers"
+cp "$sample_dialogue" "$work/dialogue"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./|/|' >"$work/files"
 
 cat >"$work/check" <<'CHECK'
@@ -22,9 +23,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q "/tmp/$1" >/tmp/install.log
     { cat /tmp/install.log; fail "apt-get install /tmp/$1 failed"; }
 program=$(command -v accident-survey) || fail "accident-survey is not on PATH"
 echo "installed: $program"
-expected='How many accidents happened in North: How many accidents happened in South: How many accidents happened in East: How many accidents happened in West: How many accidents happened in Central: The smallest accident is on the South region.
-It has a total of 3 accident(s).'
-[ "$(printf '5\n3\n3\n9\n4\n' | accident-survey)" = "$expected" ] || fail "the survey's dialogue is not as expected"
+accident-survey </tmp/answers | cmp -s - /tmp/dialogue || fail "the survey's dialogue is not as expected"
 echo "a survey ran from PATH"
 [ -s /usr/share/man/man1/accident-survey.1.gz ] || fail "no manual in /usr/share/man/man1"
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -q accident-survey >/tmp/purge.log 2>&1 ||
@@ -39,6 +38,6 @@ echo "apt-get purge left none of its files"
 CHECK
 
 mmdebstrap --variant=minbase --quiet \
-    --customize-hook="copy-in $work/$name $work/files $work/check /tmp" \
+    --customize-hook="copy-in $work/$name $work/files $work/answers $work/dialogue $work/check /tmp" \
     --customize-hook="chroot \"\$1\" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root sh /tmp/check $name" \
     bookworm /dev/null

@@ -1,9 +1,11 @@
 # Usage: cmake -DMAP_FILE=... -DOUTPUT_DIR=... -DPROGRAM=... -DNAME=... -DVERSION=...
-#              -DHOLDER=... -DLICENSE_FILE=... -P WriteNotices.cmake
+#              -DHOLDER=... -DLICENSE_FILE=... -DOBJDUMP=... -P WriteNotices.cmake
 # Writes the notices of a program whose runtime is linked into it, from the linker's map of that
 # very link: which archive members and start-up objects went in, which Debian package each came
-# from, in which version, and that package's own copyright file. So the notices follow the
-# toolchain that linked the program. Three files come out in OUTPUT_DIR:
+# from, in which version, and that package's own copyright file. Where that file is in Debian's
+# machine-readable format, each member's licenses are those that its Files paragraphs give the
+# member's source, as the member's debugging information names it (read with OBJDUMP). So the
+# notices follow the toolchain that linked the program. These files come out in OUTPUT_DIR:
 #   copyright    Debian's machine-readable format, naming the texts of the GPL and LGPL by their
 #                place in /usr/share/common-licenses, as a Debian package must;
 #   NOTICES      the same, followed by those full texts, for a download that may land anywhere;
@@ -11,39 +13,60 @@
 #                package's Built-Using field names them;
 #   components   for the bill of materials (WriteSpdx.cmake), a line for each Debian package of
 #                which something was linked in: its component, package, version and license as
-#                an SPDX expression, separated by |.
+#                an SPDX expression, separated by |;
+#   license-texts/LicenseRef-*
+#                the text of each license in those expressions that SPDX has no identifier for.
 # PROGRAM is a pattern for the program's path; HOLDER its copyright holder, with the year.
 cmake_minimum_required(VERSION 3.20)
 
+include(${CMAKE_CURRENT_LIST_DIR}/DebianCopyright.cmake)
+
 # What may be linked in, by the Debian package it comes from (and for mingw-w64's, by the
-# file's name): the component it belongs to, its license as Debian's copyright format names it
-# and as an SPDX expression, and the licenses whose full texts it needs. Anything else stops the build, so that nothing is
-# linked in without its notice.
+# file's name): the component it belongs to, the licenses that all of it is under, as Debian's
+# copyright format names them, and the licenses whose full texts it needs. Anything else stops
+# the build, so that nothing is linked in without its notice.
 set(componentCount 0)
-function(component packagePattern filePattern name license spdxLicense)
+function(component packagePattern filePattern name licenses)
     math(EXPR i "${componentCount} + 1")
     set(componentCount ${i} PARENT_SCOPE)
     set(componentPackage${i} "${packagePattern}" PARENT_SCOPE)
     set(componentFile${i} "${filePattern}" PARENT_SCOPE)
     set(componentName${i} "${name}" PARENT_SCOPE)
-    set(componentLicense${i} "${license}" PARENT_SCOPE)
-    set(componentSpdx${i} "${spdxLicense}" PARENT_SCOPE)
+    set(componentLicenses${i} "${licenses}" PARENT_SCOPE)
     set(componentTexts${i} ${ARGN} PARENT_SCOPE)
 endfunction()
 set(gccLicense "GPL-3+ with GCC-exception-3.1 exception")
-set(gccSpdx "GPL-3.0-or-later WITH GCC-exception-3.1")
-component("^libc6-dev" "" "GNU C Library" "LGPL-2.1+" "LGPL-2.1-or-later" LGPL-2.1)
-component("^(libstdc\\+\\+-[0-9]+-dev|g\\+\\+-mingw-w64)" "" "GNU C++ Library (libstdc++)" "${gccLicense}" "${gccSpdx}"
-    GPL-3)
-component("^(libgcc-[0-9]+-dev|gcc-mingw-w64)" "" "GCC runtime libraries" "${gccLicense}" "${gccSpdx}" GPL-3)
-component("^mingw-w64-.*-dev$" "^lib(win)?pthread\\.a$" "winpthreads, of mingw-w64" "expat and BSD-3-clause-Lockless"
-    "MIT AND BSD-3-Clause")
-component("^mingw-w64-.*-dev$" "" "mingw-w64 runtime" "ZPL-2.1" "ZPL-2.1")
+component("^libc6-dev" "" "GNU C Library" "LGPL-2.1+" LGPL-2.1)
+component("^(libstdc\\+\\+-[0-9]+-dev|g\\+\\+-mingw-w64)" "" "GNU C++ Library (libstdc++)" "${gccLicense}" GPL-3)
+component("^(libgcc-[0-9]+-dev|gcc-mingw-w64)" "" "GCC runtime libraries" "${gccLicense}" GPL-3)
+# winpthreads is built with its pthread.h, whose inline code is Lockless Inc.'s; the rest of
+# mingw-w64 is the project's own where no other Files paragraph names a member's source.
+component("^mingw-w64-.*-dev$" "^lib(win)?pthread\\.a$" "winpthreads, of mingw-w64" "expat;BSD-3-clause-Lockless")
+component("^mingw-w64-.*-dev$" "" "mingw-w64 runtime" "ZPL-2.1")
 
 set("licenseNote_LGPL-2.1+"
     "On Debian systems, the full text of the GNU Lesser General Public License, version 2.1, is in /usr/share/common-licenses/LGPL-2.1.")
 set("licenseNote_${gccLicense}"
     "On Debian systems, the full text of the GNU General Public License, version 3, is in /usr/share/common-licenses/GPL-3. The GCC Runtime Library Exception, version 3.1, is in the copyright file of GCC above.")
+
+# The SPDX identifiers of the licenses, by their names in Debian's copyright files; any other is
+# a LicenseRef- of its own, whose text goes with the bill of materials.
+set("spdx_LGPL-2.1+" "LGPL-2.1-or-later")
+set("spdx_${gccLicense}" "GPL-3.0-or-later WITH GCC-exception-3.1")
+set(spdx_ZPL-2.1 "ZPL-2.1")
+set(spdx_expat "MIT")
+set(spdx_ISC "ISC")
+set(spdx_BSD-3-clause "BSD-3-Clause")
+set(spdx_BSD-3-clause-Lockless "BSD-3-Clause")
+
+function(spdxOf license result)
+    if(DEFINED "spdx_${license}")
+        set(${result} "${spdx_${license}}" PARENT_SCOPE)
+    else()
+        string(REGEX REPLACE "[^A-Za-z0-9.-]+" "-" id "${license}")
+        set(${result} "LicenseRef-${id}" PARENT_SCOPE)
+    endif()
+endfunction()
 
 function(componentOf file package result)
     get_filename_component(base "${file}" NAME)
@@ -75,19 +98,61 @@ function(debianPackageOf file package version copyright)
 endfunction()
 
 # The files of others that went into the program: archive members and start-up objects, by
-# absolute path; the program's own objects have paths relative to its build folder.
+# absolute path; the program's own objects have paths relative to its build folder. Sets
+# <result> to the files and, for each archive among them, membersOf_<file> to its members.
 function(linkedFiles mapFile result)
     file(STRINGS "${mapFile}" lines REGEX "^(LOAD )?/")
     set(files "")
     foreach(line IN LISTS lines)
-        if(line MATCHES "^(/[^ (]+\\.a)\\(")
+        if(line MATCHES "^(/[^ (]+\\.a)\\(([^)]+)\\)")
             list(APPEND files "${CMAKE_MATCH_1}")
+            list(APPEND membersOf_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
         elseif(line MATCHES "^LOAD (/[^ ]+\\.o)$")
             list(APPEND files "${CMAKE_MATCH_1}")
         endif()
     endforeach()
     list(REMOVE_DUPLICATES files)
+    foreach(file IN LISTS files)
+        if(DEFINED membersOf_${file})
+            list(REMOVE_DUPLICATES membersOf_${file})
+            set(membersOf_${file} "${membersOf_${file}}" PARENT_SCOPE)
+        endif()
+    endforeach()
     set(${result} "${files}" PARENT_SCOPE)
+endfunction()
+
+# The upstream sources of what went into the program from file, an archive or an object: for
+# each member that the link took (or the object itself), the path of its source as the name of
+# its compilation unit gives it, or, for a member that has no debugging information (an import
+# stub, made from a .def file), "" and the member's name. Where an archive holds two members of
+# the same name (mingw-w64's strtof.o, from gdtoa and from stdio), the map cannot tell which one
+# went in, so both sources are given. Sets <result> to a list of "source|member".
+function(linkedSources file result)
+    execute_process(COMMAND ${OBJDUMP} --dwarf=info --dwarf-depth=1 "${file}" OUTPUT_VARIABLE dump
+        COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX REPLACE "[][;\\]" "_" dump "${dump}")
+    string(REPLACE "\n" ";" lines "${dump}")
+    set(found "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^([^ ]+):[ \t]+file format ")
+            get_filename_component(member "${CMAKE_MATCH_1}" NAME)
+        elseif(line MATCHES "^ +<[0-9a-f]+> +DW_AT_name +: (\\([^)]*\\): )?(\\./)?([^ ]+)$")
+            list(APPEND sourcesOf_${member} "${CMAKE_MATCH_3}")
+        endif()
+    endforeach()
+    set(members "${membersOf_${file}}")
+    if(NOT DEFINED membersOf_${file})
+        get_filename_component(members "${file}" NAME)
+    endif()
+    foreach(member IN LISTS members)
+        if(sourcesOf_${member} STREQUAL "")
+            list(APPEND found "|${member}")
+        endif()
+        foreach(source IN LISTS sourcesOf_${member})
+            list(APPEND found "${source}|${member}")
+        endforeach()
+    endforeach()
+    set(${result} "${found}" PARENT_SCOPE)
 endfunction()
 
 # A text as the value of a field in Debian's copyright format: each line indented by a space,
@@ -107,41 +172,111 @@ function(sourceOf package result)
     set(${result} "${source}" PARENT_SCOPE)
 endfunction()
 
+# Where the package's copyright file is machine-readable, adds to the licenses of component i
+# those that its Files paragraphs give each source linked from file, and to
+# componentSources<i>_<license> the sources under each; a member without a source is under the
+# paragraph of all files.
+function(addMemberLicenses file copyrightFile i)
+    string(MD5 paragraphs "${copyrightFile}")
+    if(NOT DEFINED paragraphs${paragraphs}Count)
+        debianCopyrightReadFiles("${copyrightFile}" paragraphs${paragraphs})
+    endif()
+    linkedSources("${file}" linked)
+    get_filename_component(archive "${file}" NAME)
+    foreach(entry IN LISTS linked)
+        string(REGEX REPLACE "\\|.*" "" source "${entry}")
+        debianCopyrightLicensesOf(paragraphs${paragraphs} "${source}" licenses)
+        if(source STREQUAL "")
+            set(source "the members of ${archive} that name no source")
+        endif()
+        foreach(license IN LISTS licenses)
+            list(APPEND componentLicenses${i} "${license}")
+            list(APPEND componentMemberLicenses${i} "${license}")
+            list(APPEND "componentSources${i}_${license}" "${source}")
+            set("componentSources${i}_${license}" "${componentSources${i}_${license}}" PARENT_SCOPE)
+            set("licenseCopyright_${license}" "${copyrightFile}" PARENT_SCOPE)
+        endforeach()
+    endforeach()
+    foreach(name IN ITEMS paragraphs${paragraphs}Count componentLicenses${i} componentMemberLicenses${i})
+        set(${name} "${${name}}" PARENT_SCOPE)
+    endforeach()
+    foreach(n RANGE 1 ${paragraphs${paragraphs}Count})
+        set(paragraphs${paragraphs}Patterns${n} "${paragraphs${paragraphs}Patterns${n}}" PARENT_SCOPE)
+        set(paragraphs${paragraphs}License${n} "${paragraphs${paragraphs}License${n}}" PARENT_SCOPE)
+    endforeach()
+endfunction()
+
+# The SPDX expression of licenses, names as Debian's copyright format has them.
+function(spdxExpression licenses result)
+    string(REPLACE " and " ";" terms "${licenses}")
+    set(ids "")
+    foreach(term IN LISTS terms)
+        spdxOf("${term}" id)
+        list(APPEND ids "${id}")
+    endforeach()
+    list(REMOVE_DUPLICATES ids)
+    list(JOIN ids " AND " expression)
+    set(${result} "${expression}" PARENT_SCOPE)
+endfunction()
+
 linkedFiles("${MAP_FILE}" files)
 set(used "")
 set(sources "")
-set(componentRecords "")
 foreach(file IN LISTS files)
     debianPackageOf("${file}" package version copyrightFile)
     sourceOf(${package} source)
     list(APPEND sources "${source}")
     componentOf("${file}" ${package} i)
-    list(APPEND used ${i})
-    set(componentPackages${i} "${componentPackages${i}};${package} ${version}")
-    list(APPEND componentRecords "${componentName${i}}|${package}|${version}|${componentSpdx${i}}")
-    set(componentCopyrights${i} "${componentCopyrights${i}};${copyrightFile}")
+    if(NOT ${i} IN_LIST used)
+        list(APPEND used ${i})
+        set(componentMemberLicenses${i} "")
+    endif()
+    list(APPEND componentPackages${i} "${package}|${version}")
+    list(APPEND componentCopyrights${i} "${copyrightFile}")
+    debianCopyrightIsMachineReadable("${copyrightFile}" machineReadable)
+    if(machineReadable)
+        foreach(license IN LISTS componentLicenses${i})
+            if(NOT DEFINED "licenseCopyright_${license}")
+                set("licenseCopyright_${license}" "${copyrightFile}")
+            endif()
+        endforeach()
+        addMemberLicenses("${file}" "${copyrightFile}" ${i})
+    endif()
 endforeach()
-list(REMOVE_DUPLICATES used)
 list(SORT used COMPARE NATURAL)
 
 set(licenses "MIT")
 set(fullTexts "")
 set(copyrightFiles "")
 set(componentLines "")
+set(componentRecords "")
 foreach(i IN LISTS used)
-    list(APPEND licenses "${componentLicense${i}}")
+    list(REMOVE_DUPLICATES componentLicenses${i})
+    list(JOIN componentLicenses${i} " and " componentLicense)
+    spdxExpression("${componentLicense}" componentSpdx)
+    list(APPEND licenses ${componentLicenses${i}})
     list(APPEND fullTexts ${componentTexts${i}})
-    set(packages ${componentPackages${i}})
-    list(REMOVE_DUPLICATES packages)
-    list(REMOVE_ITEM packages "")
+    list(REMOVE_DUPLICATES componentPackages${i})
+    set(packages "")
+    foreach(packageVersion IN LISTS componentPackages${i})
+        string(REPLACE "|" " " named "${packageVersion}")
+        list(APPEND packages "${named}")
+        list(APPEND componentRecords "${componentName${i}}|${packageVersion}|${componentSpdx}")
+    endforeach()
     list(JOIN packages ", " packages)
-    string(APPEND componentLines "${componentName${i}}, from the Debian package ${packages}: ${componentLicense${i}}\n")
+    string(APPEND componentLines "${componentName${i}}, from the Debian package ${packages}: ${componentLicense}\n")
+    list(REMOVE_DUPLICATES componentMemberLicenses${i})
+    foreach(license IN LISTS componentMemberLicenses${i})
+        set(linkedSources "${componentSources${i}_${license}}")
+        list(REMOVE_DUPLICATES linkedSources)
+        list(JOIN linkedSources ", " linkedSources)
+        string(APPEND componentLines "  ${license}: ${linkedSources}\n")
+    endforeach()
     list(APPEND copyrightFiles ${componentCopyrights${i}})
 endforeach()
 list(REMOVE_DUPLICATES licenses)
 list(REMOVE_DUPLICATES fullTexts)
 list(REMOVE_DUPLICATES copyrightFiles)
-list(REMOVE_ITEM copyrightFiles "")
 list(JOIN licenses " and " programLicense)
 
 set(comment "The program holds its own code and, linked into it, parts of these components:\n\n")
@@ -182,15 +317,30 @@ Comment:${comment}
 License: MIT
 ${mitText}
 ")
+# Each license, but the program's own, with its text where a machine-readable copyright file of
+# the toolchain has it, or else where to find it. Those that SPDX has no identifier for are kept
+# for the bill of materials too.
 list(JOIN licenses ";" names)
 string(REPLACE " and " ";" names "${names}")
+list(REMOVE_DUPLICATES names)
 list(REMOVE_ITEM names MIT)
+file(REMOVE_RECURSE "${OUTPUT_DIR}/license-texts")
 foreach(license IN LISTS names)
-    if(NOT DEFINED "licenseNote_${license}")
-        set("licenseNote_${license}" "Its full text is in the copyright file of the component above.")
+    set(text "")
+    if(DEFINED "licenseCopyright_${license}")
+        debianCopyrightLicenseText("${licenseCopyright_${license}}" "${license}" text)
     endif()
-    fieldText("${licenseNote_${license}}" note)
-    string(APPEND document "\nLicense: ${license}\n${note}\n")
+    if(text STREQUAL "" AND DEFINED "licenseNote_${license}")
+        set(text "${licenseNote_${license}}")
+    elseif(text STREQUAL "")
+        set(text "What it allows is in the copyright file of the component above, which names the files under it.")
+    endif()
+    fieldText("${text}" field)
+    string(APPEND document "\nLicense: ${license}\n${field}\n")
+    spdxOf("${license}" id)
+    if(id MATCHES "^LicenseRef-")
+        file(WRITE "${OUTPUT_DIR}/license-texts/${id}" "${text}\n")
+    endif()
 endforeach()
 file(WRITE "${OUTPUT_DIR}/copyright" "${document}")
 

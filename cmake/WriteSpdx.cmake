@@ -1,10 +1,11 @@
-# Usage: cmake -DPACKAGES=... -DCOMPONENTS=... -DNAME=... -DVERSION=... -DHOLDER=... -DEPOCH=...
-#              -P WriteSpdx.cmake
+# Usage: cmake -DPACKAGES=... -DCOMPONENTS=... -DLICENSE_TEXTS=... -DNAME=... -DVERSION=...
+#              -DHOLDER=... -DEPOCH=... -P WriteSpdx.cmake
 # Writes, beside each program download in PACKAGES (an archive or a Debian package of the
 # program NAME at VERSION), <download>.spdx.json, its bill of materials as an SPDX 2.3 document:
 # the download with its SHA-256, which CONTAINS the program, which has each component linked into
 # it (STATIC_LINK): the Debian package it came from, its version and its license, all from
-# COMPONENTS, which the notices were made from (WriteNotices.cmake). HOLDER is the program's
+# COMPONENTS, which the notices were made from (WriteNotices.cmake), with the text of each license
+# that SPDX has no identifier for from the folder LICENSE_TEXTS. HOLDER is the program's
 # copyright holder; the document's time is EPOCH, so that a rebuild writes the same bytes.
 cmake_minimum_required(VERSION 3.20)
 
@@ -13,9 +14,16 @@ set(version ${VERSION})
 set(ENV{SOURCE_DATE_EPOCH} ${EPOCH})
 string(TIMESTAMP created "%Y-%m-%dT%H:%M:%SZ" UTC)
 
+# text as a JSON string. Semicolons and brackets are written as escapes too, so that the string
+# passes whole as one element of a CMake list.
 function(quoted text result)
     string(REPLACE "\\" "\\\\" text "${text}")
     string(REPLACE "\"" "\\\"" text "${text}")
+    string(REPLACE "\n" "\\n" text "${text}")
+    string(REPLACE "\t" "\\t" text "${text}")
+    string(REPLACE ";" "\\u003b" text "${text}")
+    string(REPLACE "[" "\\u005b" text "${text}")
+    string(REPLACE "]" "\\u005d" text "${text}")
     set(${result} "\"${text}\"" PARENT_SCOPE)
 endfunction()
 
@@ -25,7 +33,7 @@ function(append json member)
     set(object "{}")
     while(ARGN)
         list(POP_FRONT ARGN key value)
-        if(NOT value MATCHES "^([[{]|true$|false$)")
+        if(NOT value MATCHES "^([[{\"]|true$|false$)")
             quoted("${value}" value)
         endif()
         string(JSON object SET "${object}" "${key}" "${value}")
@@ -36,15 +44,17 @@ function(append json member)
 endfunction()
 
 file(STRINGS ${COMPONENTS} components)
-set(programLicense "MIT")
+set(programTerms "MIT")
 foreach(line IN LISTS components)
     string(REPLACE "|" ";" fields "${line}")
     list(GET fields 3 license)
-    string(FIND " AND ${programLicense} AND " " AND ${license} AND " known)
-    if(known EQUAL -1)
-        string(APPEND programLicense " AND ${license}")
-    endif()
+    string(REPLACE " AND " ";" terms "${license}")
+    list(APPEND programTerms ${terms})
 endforeach()
+list(REMOVE_DUPLICATES programTerms)
+list(JOIN programTerms " AND " programLicense)
+file(GLOB licenseTexts RELATIVE ${LICENSE_TEXTS} ${LICENSE_TEXTS}/LicenseRef-*)
+list(SORT licenseTexts)
 
 function(writeBillOfMaterials path)
     get_filename_component(download ${path} NAME)
@@ -55,7 +65,7 @@ function(writeBillOfMaterials path)
     set(document "{\"spdxVersion\": \"SPDX-2.3\", \"dataLicense\": \"CC0-1.0\", \"SPDXID\": \"SPDXRef-DOCUMENT\",
         \"name\": ${downloadName}, \"documentNamespace\": ${namespace},
         \"creationInfo\": {\"created\": ${createdValue}, \"creators\": [\"Tool: ${name} scripts/release\"]},
-        \"packages\": [], \"relationships\": []}")
+        \"packages\": [], \"relationships\": [], \"hasExtractedLicensingInfos\": []}")
     append(document packages SPDXID SPDXRef-Download name "${download}" versionInfo "${version}"
         downloadLocation NOASSERTION filesAnalyzed false
         checksums "[{\"algorithm\": \"SHA256\", \"checksumValue\": \"${checksum}\"}]"
@@ -82,6 +92,14 @@ function(writeBillOfMaterials path)
             comment "${component}, as the Debian package ${package} ${packageVersion} holds it")
         append(document relationships spdxElementId SPDXRef-Program relationshipType STATIC_LINK
             relatedSpdxElement SPDXRef-Component-${i})
+    endforeach()
+    foreach(id IN LISTS licenseTexts)
+        file(READ ${LICENSE_TEXTS}/${id} text)
+        string(REGEX REPLACE "\n$" "" text "${text}")
+        quoted("${text}" text)
+        string(REGEX REPLACE "LicenseRef-" "" licenseName "${id}")
+        append(document hasExtractedLicensingInfos licenseId "${id}" name "${licenseName}" extractedText "${text}"
+            comment "As the copyright file of the Debian package that holds the component gives it")
     endforeach()
     file(WRITE ${path}.spdx.json "${document}\n")
 endfunction()

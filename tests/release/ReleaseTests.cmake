@@ -51,14 +51,26 @@ foreach(target IN LISTS accidentSurveyTargets)
         accident_survey_test_download(${target} wine --windows ${inWine} ${exe})
         accident_survey_check_windows_program(release.${target} ${exe} ${targetMachine}
             LABELS release FIXTURES_REQUIRED release)
+        # Each member's license, against the map of the link that made the download, in the
+        # folder of the release preset; and a copy of the notices without one of them, which the
+        # check must refuse.
+        set(checkWindowsNotices ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py
+            --link-map ${PROJECT_SOURCE_DIR}/build-release-${target}/accident-survey.map ${targetTriplet}-objdump)
         add_test(NAME release.${target}.notices
-            COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py ${archive}/NOTICES
-                full ${targetTriplet}-g++-posix ${windowsComponents} -- GPL-3)
+            COMMAND ${checkWindowsNotices} ${archive}/NOTICES full ${targetTriplet}-g++-posix ${windowsComponents} -- GPL-3)
+        set(withoutLucent ${unpacked}/NOTICES-without-Lucent-${target})
+        add_test(NAME release.${target}.notices-without-a-license
+            COMMAND sh -c "sed 's/ and Lucent//' \"$1\" >\"$2\" && shift 2 && exec \"$@\"" -
+                ${archive}/NOTICES ${withoutLucent} ${checkWindowsNotices} ${withoutLucent} full ${targetTriplet}-g++-posix
+                -- GPL-3)
+        set_tests_properties(release.${target}.notices-without-a-license PROPERTIES
+            PASS_REGULAR_EXPRESSION "gdtoa\\.c, is under Lucent, which the program's licenses \\([^)]*\\) leave out")
         add_test(NAME release.${target}.bill-of-materials
             COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py
                 ${ACCIDENT_SURVEY_RELEASE_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-${target}.zip ${archive}/NOTICES
                 ${sourceDateEpoch})
-        accident_survey_release_tests(release.${target}.notices release.${target}.bill-of-materials)
+        accident_survey_release_tests(release.${target}.notices release.${target}.notices-without-a-license
+            release.${target}.bill-of-materials)
         list(APPEND downloadedTargets ${target})
         continue()
     endif()

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Usage: check-notices.py FILE FORM COMPILER COMPONENT=LIBRARY... -- LICENSE...
+"""Usage: check-notices.py [--link-map MAP OBJDUMP] FILE FORM COMPILER COMPONENT=LIBRARY... -- LICENSE...
 
 Checks the notices that a download carries for what is linked into its program. FILE names, for
 each COMPONENT, the Debian package and version of the toolchain that holds LIBRARY (as COMPILER
@@ -8,9 +8,17 @@ license and, where the C library is linked in, how to link the program again wit
 FORM "full" is a download's NOTICES, which also holds the full text of each LICENSE from
 /usr/share/common-licenses; FORM "debian" is a Debian package's copyright file, which refers to
 those texts where a Debian system keeps them and must not hold the GPL's in full.
+
+With --link-map, MAP is the linker's map of the program: for every archive member and object in
+it whose Debian package has a machine-readable copyright file, each license that the file's Files
+paragraphs give the member's source (the name of its compilation unit, which OBJDUMP reads) must
+be among the program's licenses in FILE, with the source named under it.
 """
 
+import fnmatch
+import functools
 import os
+import re
 import subprocess
 import sys
 
@@ -22,6 +30,7 @@ def check(ok, text):
         failures.append(text)
 
 
+@functools.lru_cache(maxsize=None)
 def owner(path):
     package = subprocess.run(["dpkg-query", "-S", path], capture_output=True, text=True, check=True).stdout
     package = package.split(":")[0]
@@ -30,9 +39,80 @@ def owner(path):
     return package, version
 
 
+@functools.lru_cache(maxsize=None)
+def files_paragraphs(copyright_file):
+    """The (patterns, license) of each paragraph with a Files field."""
+    paragraphs = []
+    for paragraph in open(copyright_file, encoding="utf-8").read().split("\n\n"):
+        fields = re.findall(r"^([A-Za-z-]+):[ \t]*(.*(?:\n[ \t].*)*)", paragraph.strip("\n"), re.M)
+        fields = dict((name, value) for name, value in fields)
+        if "Files" in fields and "License" in fields:
+            paragraphs.append((fields["Files"].split(), fields["License"].split("\n")[0].strip()))
+    return paragraphs
+
+
+def licenses_of(source, paragraphs):
+    named = [lic for patterns, lic in paragraphs if patterns != ["*"]
+             and any(fnmatch.fnmatchcase(source, pattern) for pattern in patterns)]
+    return named or [lic for patterns, lic in paragraphs if patterns == ["*"]]
+
+
+def linked_members(map_file):
+    """(file, member) for each archive member and object that the link took; member is None for an object."""
+    linked = set()
+    for line in open(map_file, encoding="utf-8", errors="replace"):
+        found = re.match(r"^(/[^ (]+\.a)\(([^)]+)\)", line) or re.match(r"^LOAD (/[^ ]+\.o)$", line.rstrip("\n"))
+        if found:
+            linked.add((found.group(1), found.group(2) if found.re.groups == 2 else None))
+    return linked
+
+
+@functools.lru_cache(maxsize=None)
+def sources_by_member(path, objdump):
+    dump = subprocess.run([objdump, "--dwarf=info", "--dwarf-depth=1", path], capture_output=True, text=True,
+                          check=True).stdout
+    sources, member = {}, os.path.basename(path)
+    for line in dump.splitlines():
+        header = re.match(r"^(\S+):\s+file format ", line)
+        name = re.match(r"^ +<[0-9a-f]+> +DW_AT_name +: (?:\([^)]*\): )?(?:\./)?(\S+)$", line)
+        if header:
+            member = os.path.basename(header.group(1))
+        elif name:
+            sources.setdefault(member, []).append(name.group(1))
+    return sources
+
+
+def check_members(notices, map_file, objdump):
+    """Every license of every linked member from a machine-readable copyright file is carried."""
+    program_license = re.search(r"^Files: \*/accident-survey.*\n(?:\S.*\n)*?License: (.*)$", notices, re.M)
+    carried = set(program_license.group(1).split(" and ")) if program_license else set()
+    summary = notices.split("The copyright file of each of those Debian packages follows in full.")[0]
+    summary = dict(re.findall(r"^ {3}(\S.*?): (.*)$", summary, re.M))
+    checked = 0
+    for path, member in sorted(linked_members(map_file), key=str):
+        package = owner(os.path.realpath(path))[0]
+        copyright_file = os.path.realpath(f"/usr/share/doc/{package}/copyright")
+        if not open(copyright_file, encoding="utf-8").readline().startswith("Format: "):
+            continue
+        sources = sources_by_member(path, objdump).get(member or os.path.basename(path), [""])
+        for source in sources:
+            for lic in licenses_of(source, files_paragraphs(copyright_file)):
+                checked += 1
+                where = f"{os.path.basename(path)}({member})" if member else path
+                for term in lic.split(" and "):
+                    check(term in carried, f"{where}, from {source or 'no source'}, is under {term}, which the "
+                                           f"program's licenses ({' and '.join(sorted(carried))}) leave out")
+                check(source == "" or source in summary.get(lic, ""), f"{source} is not named under {lic}")
+    check(checked > 0, f"{map_file} links nothing from a machine-readable copyright file")
+
+
 def main():
-    notices_file, form, compiler = sys.argv[1:4]
-    rest = sys.argv[4:]
+    arguments = sys.argv[1:]
+    link_map = None
+    if arguments[0] == "--link-map":
+        link_map, arguments = arguments[1:3], arguments[3:]
+    notices_file, form, compiler = arguments[:3]
+    rest = arguments[3:]
     split = rest.index("--")
     components, licenses = rest[:split], rest[split + 1:]
     notices = open(notices_file, encoding="utf-8").read()
@@ -59,6 +139,8 @@ def main():
         else:
             check(f"/usr/share/common-licenses/{license_name}" in notices, f"no reference to {license_name}")
             check(text[:2000] not in notices, f"the full text of {license_name}, which Debian keeps in common-licenses")
+    if link_map:
+        check_members(notices, *link_map)
 
     for failure in failures:
         print(f"{notices_file}: {failure}")

@@ -5,7 +5,8 @@ Checks DOWNLOAD.spdx.json, the bill of materials of a program download, against 
 the notices of its program (NOTICES: its NOTICES, or a Debian package's copyright file): an SPDX
 2.3 document created at EPOCH that describes the download with its SHA-256, which contains the
 program, which links statically each component that the notices name, from the same Debian
-package in the same version; the program's license expression holds MIT and every component's.
+package in the same version; the program's license expression holds MIT and every component's
+terms, and each LicenseRef- among them has its text.
 """
 
 import datetime
@@ -51,11 +52,15 @@ def main():
                 name, version = package.split(" ")
                 named.add((found.group(1), name, version))
     check(named and named == set(linked), "links %s, while the notices name %s" % (sorted(linked), sorted(named)))
-    expression = " AND %s AND " % whole.get("licenseDeclared", "")
-    check(" AND MIT AND " in expression, "the download's license has no MIT")
+    terms = set(whole.get("licenseDeclared", "").split(" AND "))
+    check("MIT" in terms, "the download's license has no MIT")
     for key, package in linked.items():
-        check(" AND %s AND " % package["licenseDeclared"] in expression,
-              "the download's license has nothing of %s's %s" % (key[1], package["licenseDeclared"]))
+        missing = set(package["licenseDeclared"].split(" AND ")) - terms
+        check(not missing, "the download's license has nothing of %s's %s" % (key[1], " AND ".join(sorted(missing))))
+    texts = {info["licenseId"]: info.get("extractedText", "") for info in document.get("hasExtractedLicensingInfos", [])}
+    for term in sorted(terms):
+        if term.startswith("LicenseRef-"):
+            check(texts.get(term, "").strip(), "%s has no text among the extracted licensing infos" % term)
 
     for failure in failures:
         print("%s.spdx.json: %s" % (download, failure))

@@ -1,7 +1,7 @@
-# Usage: cmake -DDIST=... -DCACHE=... -DEPOCH=... -DBUILD_ARCHITECTURE=... -P WriteBuildinfo.cmake
-# Writes DIST/<name>-<version>.buildinfo, in Debian's deb822 form: what a rebuilder needs to get
+# Usage: cmake -DDIST=... -DBUILD=... -DEPOCH=... -DBUILD_ARCHITECTURE=... -P WriteBuildinfo.cmake
+# Writes the buildinfo into DIST, in Debian's deb822 form: what a rebuilder needs to get
 # the same bytes, and to tell a mismatch from tampering. It names the source and version (from
-# CACHE, a release build's CMakeCache.txt), the checksums of every download that the source
+# BUILD, a release build's folder: its cache and its release-downloads), the checksums of every download that the source
 # archive is built into (the source archive itself is the build's input; SHA256SUMS holds its
 # checksum, and a rebuild from it writes the same buildinfo), the build architecture, the time every file carries (SOURCE_DATE_EPOCH) with the
 # rest of the environment that scripts/release fixes, and in Installed-Build-Depends the exact
@@ -11,10 +11,22 @@
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/Targets.cmake)
 
-file(STRINGS ${CACHE} name REGEX "^CMAKE_PROJECT_NAME:")
-file(STRINGS ${CACHE} version REGEX "^CMAKE_PROJECT_VERSION:")
-string(REGEX REPLACE "^[^=]*=" "" name "${name}")
+file(STRINGS ${BUILD}/CMakeCache.txt version REGEX "^CMAKE_PROJECT_VERSION:")
 string(REGEX REPLACE "^[^=]*=" "" version "${version}")
+file(STRINGS ${BUILD}/release-downloads rows)
+set(downloads "")
+foreach(row IN LISTS rows)
+    separate_arguments(fields UNIX_COMMAND "${row}")
+    list(GET fields 1 kind)
+    list(GET fields 2 download)
+    if(kind STREQUAL "source")
+        set(source ${download})
+    elseif(kind STREQUAL "buildinfo")
+        set(buildinfo ${download})
+    elseif(NOT kind STREQUAL "checksums")
+        list(APPEND downloads ${download})
+    endif()
+endforeach()
 
 # The tools that write the archives, packages and manuals, and the libraries they compress with.
 set(packages cmake libarchive13 dpkg gzip liblzma5 zlib1g)
@@ -66,9 +78,6 @@ foreach(package IN LISTS packages)
 endforeach()
 list(JOIN depends ",\n" depends)
 
-set(buildinfo ${name}-${version}.buildinfo)
-file(GLOB downloads RELATIVE ${DIST} ${DIST}/*)
-list(REMOVE_ITEM downloads SHA256SUMS ${buildinfo} ${name}-${version}.tar.gz)
 list(SORT downloads)
 set(checksums "")
 foreach(download IN LISTS downloads)
@@ -78,7 +87,7 @@ foreach(download IN LISTS downloads)
 endforeach()
 
 file(WRITE ${DIST}/${buildinfo} "Format: 1.0
-Source: ${name}-${version}.tar.gz
+Source: ${source}
 Version: ${version}
 Build-Architecture: ${BUILD_ARCHITECTURE}
 Checksums-Sha256:

@@ -1,7 +1,7 @@
-# Usage: cmake -DOUTPUT_DIR=... -DWORK_DIR=... -DPROGRAM=... -DSTRIP=... -DMANUAL=... -DCOPYRIGHT=...
+# Usage: cmake -DPACKAGE=... -DWORK_DIR=... -DPROGRAM=... -DSTRIP=... -DMANUAL=... -DCOPYRIGHT=...
 #              -DBUILT_USING=... -DCHANGELOG=... -DNAME=... -DVERSION=... -DARCHITECTURE=... -DMAINTAINER=...
 #              -DSUMMARY=... -DEPOCH=... -P WriteDebianPackage.cmake
-# Makes OUTPUT_DIR/<name>_<version>_<architecture>.deb of the static program, laid out as Debian
+# Makes PACKAGE, the .deb of the static program, laid out as Debian
 # lays out a package: the program in /usr/bin, its manual gzipped, the copyright file and the
 # changelog in its doc folder; BUILT_USING names the sources of what is linked into the program.
 # Every entry belongs to root, has a fixed mode and the time EPOCH,
@@ -11,7 +11,8 @@ cmake_minimum_required(VERSION 3.20)
 set(tree ${WORK_DIR}/tree)
 set(docDir ${tree}/usr/share/doc/${NAME})
 file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${OUTPUT_DIR})
+get_filename_component(outputDir ${PACKAGE} DIRECTORY)
+file(MAKE_DIRECTORY ${outputDir})
 file(MAKE_DIRECTORY ${tree}/DEBIAN ${tree}/usr/bin ${tree}/usr/share/man/man1 ${docDir}
     ${tree}/usr/share/lintian/overrides)
 
@@ -129,6 +130,5 @@ Description: ${SUMMARY}
 run(chmod -R u=rwX,go=rX ${tree})
 run(chmod 0755 ${tree}/usr/bin/${NAME})
 run(find ${tree} -exec touch --no-dereference --date=@${EPOCH} {} +)
-set(package ${OUTPUT_DIR}/${NAME}_${VERSION}_${ARCHITECTURE}.deb)
 run(${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${EPOCH}
-    dpkg-deb --root-owner-group -Zxz --threads-max=1 --build ${tree} ${package})
+    dpkg-deb --root-owner-group -Zxz --threads-max=1 --build ${tree} ${PACKAGE})

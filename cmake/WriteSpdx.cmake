@@ -1,7 +1,7 @@
-# Usage: cmake -DPACKAGES=... -DCOMPONENTS=... -DLICENSE_TEXTS=... -DNAME=... -DVERSION=...
+# Usage: cmake -DDOWNLOADS=... -DCOMPONENTS=... -DLICENSE_TEXTS=... -DNAME=... -DVERSION=...
 #              -DHOLDER=... -DEPOCH=... -P WriteSpdx.cmake
-# Writes, beside each program download in PACKAGES (an archive or a Debian package of the
-# program NAME at VERSION), <download>.spdx.json, its bill of materials as an SPDX 2.3 document:
+# Writes, beside each program download in the list DOWNLOADS (an archive or a Debian package of
+# the program NAME at VERSION), <download>.spdx.json, its bill of materials as an SPDX 2.3 document:
 # the download with its SHA-256, which CONTAINS the program, which has each component linked into
 # it (STATIC_LINK): the Debian package it came from, its version and its license, all from
 # COMPONENTS, which the notices were made from (WriteNotices.cmake), with the text of each license
@@ -104,8 +104,6 @@ function(writeBillOfMaterials path)
     file(WRITE ${path}.spdx.json "${document}\n")
 endfunction()
 
-file(GLOB downloads ${PACKAGES}/${NAME}-${VERSION}-*.tar.gz ${PACKAGES}/${NAME}-${VERSION}-*.zip
-    ${PACKAGES}/${NAME}_${VERSION}_*.deb)
-foreach(path IN LISTS downloads)
+foreach(path IN LISTS DOWNLOADS)
     writeBillOfMaterials(${path})
 endforeach()

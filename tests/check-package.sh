@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Usage: check-package.sh CPACK_CONFIG PROGRAM FILE... [-- RUNNER...]
-# Makes the release archive with cpack, unpacks it, checks that PROGRAM and each FILE are in it
-# (paths inside the archive's top folder), and runs the packaged PROGRAM (through RUNNER, if
-# given) on the sample survey.
+# Usage: check-package.sh CPACK_CONFIG FILE... [-- RUNNER...]
+# Makes the release archive with cpack, unpacks it, checks that each FILE is in it (paths inside
+# the archive's top folder), and runs the packaged program, the FILE in bin/ (through RUNNER, if
+# given), on the sample survey.
 source "$(dirname "${BASH_SOURCE[0]}")/init.sh"
-config=$1 program=$2
-shift 2
+config=$1
+shift
 files=()
+program=
 while (($# > 0)) && [ "$1" != "--" ]; do
     files+=("$1")
+    [[ $1 != bin/* ]] || program=$1
     shift
 done
+[ -n "$program" ] || fail "no program in bin/ among the files: ${files[*]}"
 if (($# > 0)); then
     shift
 fi
@@ -29,7 +32,7 @@ top=$(basename "$archive")
 top="$work/unpacked/${top%.tar.gz}"
 top=${top%.zip}
 
-for file in "$program" "${files[@]}"; do
+for file in "${files[@]}"; do
     [ -f "$top/$file" ] || fail "missing from the archive: $file"
 done
 

@@ -9,8 +9,6 @@ find_program(ACCIDENT_SURVEY_READELF readelf REQUIRED)
 
 set(releaseScripts ${CMAKE_CURRENT_SOURCE_DIR}/release)
 set(unpacked ${CMAKE_CURRENT_BINARY_DIR}/release)
-set(download ${unpacked}/${PROJECT_NAME}-${PROJECT_VERSION})
-set(package ${unpacked}/${PROJECT_NAME}_${PROJECT_VERSION})
 set(emptyRoot ${unpacked}/empty-root)
 
 # The Windows tests need the Wine prefix, which is made once the downloads are unpacked.
@@ -41,11 +39,12 @@ endfunction()
 set(linuxComponents "GNU C Library=libc.a" "GNU C++ Library (libstdc++)=libstdc++.a" "GCC runtime libraries=libgcc.a")
 set(windowsComponents "GNU C++ Library (libstdc++)=libstdc++.a" "GCC runtime libraries=libssp.a"
     "winpthreads, of mingw-w64=libpthread.a" "mingw-w64 runtime=libmingwex.a")
-set(downloadedTargets "")
 
 foreach(target IN LISTS accidentSurveyTargets)
     accident_survey_target(${target})
-    set(archive ${download}-${target})
+    accident_survey_archive(${target} archiveName)
+    accident_survey_archive_base(${target} archive)
+    set(archive ${unpacked}/${archive})
     if(target MATCHES "^windows-")
         set(exe ${archive}/bin/accident-survey.exe)
         accident_survey_test_download(${target} wine --windows ${inWine} ${exe})
@@ -67,16 +66,17 @@ foreach(target IN LISTS accidentSurveyTargets)
             PASS_REGULAR_EXPRESSION "gdtoa\\.c, is under Lucent, which the program's licenses \\([^)]*\\) leave out")
         add_test(NAME release.${target}.bill-of-materials
             COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py
-                ${ACCIDENT_SURVEY_RELEASE_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-${target}.zip ${archive}/NOTICES
+                ${ACCIDENT_SURVEY_RELEASE_DIR}/${archiveName} ${archive}/NOTICES
                 ${sourceDateEpoch})
         accident_survey_release_tests(release.${target}.notices release.${target}.notices-without-a-license
             release.${target}.bill-of-materials)
-        list(APPEND downloadedTargets ${target})
         continue()
     endif()
 
-    set(deb ${PROJECT_NAME}_${PROJECT_VERSION}_${targetDebianArchitecture})
-    set(fromPackage ${package}_${targetDebianArchitecture}/usr/bin/accident-survey)
+    accident_survey_debian_package(${targetDebianArchitecture} deb)
+    string(REGEX REPLACE "\\.deb$" "" package "${deb}")
+    set(package ${unpacked}/${package})
+    set(fromPackage ${package}/usr/bin/accident-survey)
     if(targetRunner STREQUAL "native")
         # In a root directory that holds nothing but the program.
         accident_survey_test_download(${target} release ${releaseScripts}/in-empty-root.sh ${emptyRoot} /accident-survey)
@@ -99,40 +99,42 @@ foreach(target IN LISTS accidentSurveyTargets)
             full ${targetTriplet}-g++ ${linuxComponents} -- LGPL-2.1 GPL-3)
     add_test(NAME release.deb-${targetDebianArchitecture}.notices
         COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py
-            ${package}_${targetDebianArchitecture}/usr/share/doc/accident-survey/copyright
+            ${package}/usr/share/doc/accident-survey/copyright
             debian ${targetTriplet}-g++ ${linuxComponents} -- LGPL-2.1 GPL-3)
     add_test(NAME release.deb-${targetDebianArchitecture}.package
-        COMMAND ${releaseScripts}/check-debian-package.sh ${ACCIDENT_SURVEY_RELEASE_DIR}/${deb}.deb
+        COMMAND ${releaseScripts}/check-debian-package.sh ${ACCIDENT_SURVEY_RELEASE_DIR}/${deb}
             ${targetDebianArchitecture} ${archive} ${sourceDateEpoch} ${targetTriplet}-g++)
     add_test(NAME release.${target}.bill-of-materials
         COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py
-            ${ACCIDENT_SURVEY_RELEASE_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-${target}.tar.gz
+            ${ACCIDENT_SURVEY_RELEASE_DIR}/${archiveName}
             ${archive}/share/doc/accident-survey/NOTICES ${sourceDateEpoch})
     add_test(NAME release.deb-${targetDebianArchitecture}.bill-of-materials
-        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_RELEASE_DIR}/${deb}.deb
-            ${package}_${targetDebianArchitecture}/usr/share/doc/accident-survey/copyright ${sourceDateEpoch})
+        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_RELEASE_DIR}/${deb}
+            ${package}/usr/share/doc/accident-survey/copyright ${sourceDateEpoch})
     accident_survey_release_tests(release.${target}.bill-of-materials release.deb-${targetDebianArchitecture}.bill-of-materials)
     accident_survey_release_tests(release.${target}.hardening release.${target}.hardening-claims release.${target}.notices
         release.deb-${targetDebianArchitecture}.notices release.deb-${targetDebianArchitecture}.package)
-    list(APPEND downloadedTargets ${target}=${targetDebianArchitecture})
 endforeach()
 
 add_test(NAME release.downloads
-    COMMAND ${releaseScripts}/unpack-downloads.sh ${ACCIDENT_SURVEY_RELEASE_DIR} ${unpacked}
-        ${PROJECT_NAME} ${PROJECT_VERSION} ${downloadedTargets})
+    COMMAND ${releaseScripts}/unpack-downloads.sh ${PROJECT_BINARY_DIR}/release-downloads ${ACCIDENT_SURVEY_RELEASE_DIR}
+        ${unpacked})
 set_tests_properties(release.downloads PROPERTIES FIXTURES_SETUP release LABELS release TIMEOUT 120)
 
 # The package for this machine's own architecture, installed as a user would.
+accident_survey_debian_package(amd64 amd64Package)
 add_test(NAME release.deb-amd64.fresh-root-install
     COMMAND ${releaseScripts}/install-in-fresh-root.sh
-        ${ACCIDENT_SURVEY_RELEASE_DIR}/${PROJECT_NAME}_${PROJECT_VERSION}_amd64.deb)
+        ${ACCIDENT_SURVEY_RELEASE_DIR}/${amd64Package})
 set_tests_properties(release.deb-amd64.fresh-root-install
     PROPERTIES LABELS release FIXTURES_REQUIRED release TIMEOUT 600)
 
 # Only a release built from a git checkout has a source archive; the one built from it has none.
-if(EXISTS ${ACCIDENT_SURVEY_RELEASE_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz)
+accident_survey_source_archive(sourceArchive)
+if(EXISTS ${ACCIDENT_SURVEY_RELEASE_DIR}/${sourceArchive})
     add_test(NAME release.source-archive.rebuild
-        COMMAND ${releaseScripts}/rebuild-from-source.sh ${ACCIDENT_SURVEY_RELEASE_DIR} ${PROJECT_NAME} ${PROJECT_VERSION})
+        COMMAND ${releaseScripts}/rebuild-from-source.sh ${PROJECT_BINARY_DIR}/release-downloads
+            ${ACCIDENT_SURVEY_RELEASE_DIR})
     set_tests_properties(release.source-archive.rebuild
         PROPERTIES LABELS release FIXTURES_REQUIRED release TIMEOUT 3000)
 endif()

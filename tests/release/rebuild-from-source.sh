@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Usage: rebuild-from-source.sh DIST NAME VERSION
-# Says which of the packages that DIST's buildinfo names are installed here in another version,
+# Usage: rebuild-from-source.sh DOWNLOADS DIST
+# With the names of the downloads from DOWNLOADS (a build's release-downloads), says which of the
+# packages that DIST's buildinfo names are installed here in another version,
 # or not at all, since those would give other bytes. Then unpacks the source archive in DIST and
 # runs its scripts/release with no git on PATH, as someone would who has only the archive. It must build every other download in DIST byte for byte the
 # same, so that SHA256SUMS holds for each of them. The rebuild happens on a tmpfs, in a mount
@@ -13,12 +14,16 @@ if [ "${1:-}" != --in-namespace ]; then
     exec unshare --mount --propagation private "${mapped[@]}" -- "$0" --in-namespace "$@"
 fi
 shift
-dist=$(realpath "$1") base=$2-$3
+downloads=$(realpath "$1") dist=$(realpath "$2")
+named() {
+    awk -v kind="$1" '$1 == "-" && $2 == kind { print $3 }' "$downloads"
+}
+source_archive=$(named source) buildinfo=$(named buildinfo) checksums=$(named checksums)
 work=$(mktemp -d)
 mount -t tmpfs tmpfs "$work"
 trap 'PATH=$outside; umount "$work" && rmdir "$work"' EXIT
 architecture=$(dpkg --print-architecture)
-differing=$(sed -n '/^Installed-Build-Depends:/,/^[^ ]/s/^ \([^ ]*\) (= \(.*\)),\{0,1\}$/\1 \2/p' "$dist/$base.buildinfo" |
+differing=$(sed -n '/^Installed-Build-Depends:/,/^[^ ]/s/^ \([^ ]*\) (= \(.*\)),\{0,1\}$/\1 \2/p' "$dist/$buildinfo" |
     while read -r package version; do
         here=$(dpkg-query -W -f='${Architecture} ${Version}\n' "$package" 2>/dev/null |
             awk -v architecture="$architecture" '$1 == architecture || $1 == "all" { print $2; exit }')
@@ -26,8 +31,8 @@ differing=$(sed -n '/^Installed-Build-Depends:/,/^[^ ]/s/^ \([^ ]*\) (= \(.*\)),
     done)
 echo "packages that differ from the buildinfo's: ${differing:-none}"
 
-tar -xzf "$dist/$base.tar.gz" -C "$work"
-source=$work/$base
+tar -xzf "$dist/$source_archive" -C "$work"
+source=$work/${source_archive%.tar.gz}
 
 # A PATH of every command on this one but git; the one outside is for the end.
 outside=$PATH
@@ -47,13 +52,13 @@ PATH=$work/path
 "$source/scripts/release"
 
 status=0
-expected=$(ls -A "$dist" | grep -vx "$base.tar.gz")
+expected=$(ls -A "$dist" | grep -vx "$source_archive")
 [ "$(ls -A "$source/dist")" = "$expected" ] ||
     { printf 'built from the source archive:\n%s\nnot:\n%s\n' "$(ls -A "$source/dist")" "$expected"; status=1; }
 for file in $expected; do
-    [ "$file" = SHA256SUMS ] && continue
+    [ "$file" = "$checksums" ] && continue
     cmp "$dist/$file" "$source/dist/$file" || status=1
 done
-(cd "$source/dist" && sha256sum -c --ignore-missing "$dist/SHA256SUMS") || status=1
+(cd "$source/dist" && sha256sum -c --ignore-missing "$dist/$checksums") || status=1
 [ $status -eq 0 ] && echo "the source archive, without git and on a tmpfs, gave every other download byte for byte"
 exit $status

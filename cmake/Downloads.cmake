@@ -3,9 +3,9 @@
 # configure time, writes the whole list into the build folder as release-downloads, a line a
 # download:
 #   <target, or - for the release as a whole> <kind> <file name> [<file it holds>...]
-# where kind is archive, debian, bill-of-materials, source, buildinfo or checksums, and an
-# archive's files are given inside its top folder, which is named as the archive without its
-# extension. scripts/release, the release tests, .ci/run and bench/run take the names from there.
+# where kind is archive, debian, rpm, windows-installer, bill-of-materials, source, buildinfo or
+# checksums; an archive's files are given inside its top folder, which is named as the archive
+# without its extension, and a Windows Installer package's inside the program's folder. scripts/release, the release tests, .ci/run and bench/run take the names from there.
 include(${CMAKE_CURRENT_LIST_DIR}/Targets.cmake)
 
 function(accident_survey_archive_base target result)
@@ -43,6 +43,25 @@ function(accident_survey_debian_package architecture result)
     set(${result} ${PROJECT_NAME}_${PROJECT_VERSION}_${architecture}.deb PARENT_SCOPE)
 endfunction()
 
+# The RPM package's release number: the first packaging of each version.
+set(accidentSurveyRpmRelease 1)
+
+function(accident_survey_rpm_package architecture result)
+    set(${result} ${PROJECT_NAME}-${PROJECT_VERSION}-${accidentSurveyRpmRelease}.${architecture}.rpm PARENT_SCOPE)
+endfunction()
+
+set(accidentSurveyRpmPackageFiles usr/bin/${PROJECT_NAME} usr/share/man/man1/${PROJECT_NAME}.1.gz
+    usr/share/doc/${PROJECT_NAME}/README.md usr/share/licenses/${PROJECT_NAME}/LICENSE
+    usr/share/licenses/${PROJECT_NAME}/NOTICES)
+
+function(accident_survey_windows_installer target result)
+    accident_survey_archive_base(${target} base)
+    set(${result} ${base}.msi PARENT_SCOPE)
+endfunction()
+
+# The files that the Windows Installer package puts in the program's folder.
+set(accidentSurveyWindowsInstallerFiles ${PROJECT_NAME}.exe LICENSE NOTICES)
+
 function(accident_survey_source_archive result)
     set(${result} ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz PARENT_SCOPE)
 endfunction()
@@ -63,6 +82,17 @@ function(accident_survey_write_downloads path)
             accident_survey_debian_package(${targetDebianArchitecture} package)
             list(JOIN accidentSurveyDebianPackageFiles " " files)
             string(APPEND lines "${target} debian ${package} ${files}\n${target} bill-of-materials ${package}.spdx.json\n")
+        endif()
+        if(targetRpmArchitecture)
+            accident_survey_rpm_package(${targetRpmArchitecture} package)
+            list(JOIN accidentSurveyRpmPackageFiles " " files)
+            string(APPEND lines "${target} rpm ${package} ${files}\n${target} bill-of-materials ${package}.spdx.json\n")
+        endif()
+        if(target MATCHES "^windows-")
+            accident_survey_windows_installer(${target} package)
+            list(JOIN accidentSurveyWindowsInstallerFiles " " files)
+            string(APPEND lines "${target} windows-installer ${package} ${files}\n")
+            string(APPEND lines "${target} bill-of-materials ${package}.spdx.json\n")
         endif()
     endforeach()
     accident_survey_source_archive(source)

@@ -1,6 +1,7 @@
 # The release targets, one row each, in the order the downloads are listed:
 #   name         the download's name, linux-<cpu> or windows-<cpu>;
 #   debian       its Debian package's architecture, or - for none;
+#   rpm          its RPM package's architecture, as RPM names it, or - for none;
 #   triplet      the GNU target of its compiler: Debian's package g++-<triplet> (with - for _)
 #                builds it, g++-mingw-w64-<cpu>-posix for Windows;
 #   machine      the CPU as the program's header names it: readelf's Machine for Linux,
@@ -13,16 +14,16 @@
 # Included, it gives accidentSurveyTargets, the names, and accident_survey_target(); run with
 # cmake -P, it prints the names, or with -DROWS=ON the rows.
 set(accidentSurveyTargetRows
-    "linux-x86_64    amd64    x86_64-linux-gnu        X86-64     static-pie  native"
-    "linux-aarch64   arm64    aarch64-linux-gnu       AArch64    static-pie  qemu-aarch64"
-    "linux-armv7     armhf    arm-linux-gnueabihf     ARM        static      qemu-arm -cpu cortex-a7"
-    "linux-armv5     armel    arm-linux-gnueabi       ARM        static      qemu-arm -cpu arm926"
-    "linux-i686      i386     i686-linux-gnu          80386      static-pie  qemu-i386"
-    "linux-ppc64le   ppc64el  powerpc64le-linux-gnu   PowerPC64  static      qemu-ppc64le"
-    "linux-riscv64   riscv64  riscv64-linux-gnu       RISC-V     static      qemu-riscv64"
-    "linux-s390x     s390x    s390x-linux-gnu         S/390      static      qemu-s390x"
-    "windows-x86_64  -        x86_64-w64-mingw32      pei-x86-64 -           wine"
-    "windows-i686    -        i686-w64-mingw32        pei-i386   -           wine")
+    "linux-x86_64    amd64    x86_64    x86_64-linux-gnu        X86-64     static-pie  native"
+    "linux-aarch64   arm64    aarch64   aarch64-linux-gnu       AArch64    static-pie  qemu-aarch64"
+    "linux-armv7     armhf    armv7hl   arm-linux-gnueabihf     ARM        static      qemu-arm -cpu cortex-a7"
+    "linux-armv5     armel    armv5tel  arm-linux-gnueabi       ARM        static      qemu-arm -cpu arm926"
+    "linux-i686      i386     i686      i686-linux-gnu          80386      static-pie  qemu-i386"
+    "linux-ppc64le   ppc64el  ppc64le   powerpc64le-linux-gnu   PowerPC64  static      qemu-ppc64le"
+    "linux-riscv64   riscv64  riscv64   riscv64-linux-gnu       RISC-V     static      qemu-riscv64"
+    "linux-s390x     s390x    s390x     s390x-linux-gnu         S/390      static      qemu-s390x"
+    "windows-x86_64  -        -         x86_64-w64-mingw32      pei-x86-64 -           wine"
+    "windows-i686    -        -         i686-w64-mingw32        pei-i386   -           wine")
 
 set(accidentSurveyTargets "")
 foreach(row IN LISTS accidentSurveyTargetRows)
@@ -30,22 +31,26 @@ foreach(row IN LISTS accidentSurveyTargetRows)
     list(APPEND accidentSurveyTargets ${name})
 endforeach()
 
-# Sets, in the caller's scope, what the row of target says: targetDebianArchitecture (empty for
-# none), targetTriplet, targetProcessor (the triplet's CPU), targetMachine, targetLinking (empty
+# Sets, in the caller's scope, what the row of target says: targetDebianArchitecture and
+# targetRpmArchitecture (empty for none), targetTriplet, targetProcessor (the triplet's CPU), targetMachine, targetLinking (empty
 # for Windows) and targetRunner (a list).
 function(accident_survey_target target)
     foreach(row IN LISTS accidentSurveyTargetRows)
         separate_arguments(fields UNIX_COMMAND "${row}")
-        list(POP_FRONT fields name debian triplet machine linking)
+        list(POP_FRONT fields name debian rpm triplet machine linking)
         if(name STREQUAL target)
             if(debian STREQUAL "-")
                 set(debian "")
+            endif()
+            if(rpm STREQUAL "-")
+                set(rpm "")
             endif()
             if(linking STREQUAL "-")
                 set(linking "")
             endif()
             string(REGEX MATCH "^[^-]+" processor "${triplet}")
             set(targetDebianArchitecture "${debian}" PARENT_SCOPE)
+            set(targetRpmArchitecture "${rpm}" PARENT_SCOPE)
             set(targetTriplet ${triplet} PARENT_SCOPE)
             set(targetProcessor ${processor} PARENT_SCOPE)
             set(targetMachine "${machine}" PARENT_SCOPE)

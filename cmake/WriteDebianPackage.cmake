@@ -1,18 +1,18 @@
-# Usage: cmake -DPACKAGE=... -DWORK_DIR=... -DPROGRAM=... -DSTRIP=... -DMANUAL=... -DCOPYRIGHT=...
-#              -DBUILT_USING=... -DCHANGELOG=... -DNAME=... -DVERSION=... -DARCHITECTURE=... -DMAINTAINER=...
+# Usage: cmake -DPACKAGE=... -DWORK_DIR=... -DSTAGED=... -DBUILT_USING=... -DCHANGELOG=...
+#              -DDESCRIPTION=... -DNAME=... -DVERSION=... -DARCHITECTURE=... -DMAINTAINER=...
 #              -DSUMMARY=... -DEPOCH=... -P WriteDebianPackage.cmake
-# Makes PACKAGE, the .deb of the static program, laid out as Debian
-# lays out a package: the program in /usr/bin, its manual gzipped, the copyright file and the
-# changelog in its doc folder; BUILT_USING names the sources of what is linked into the program.
-# Every entry belongs to root, has a fixed mode and the time EPOCH,
-# so that the same sources give the same bytes.
+# Makes PACKAGE, the .deb of the static program, from the release's staged files (STAGED,
+# StageReleaseFiles.cmake), laid out as Debian lays out a package: the program in /usr/bin, its
+# manual gzipped, the notices as the copyright file and the changelog in its doc folder;
+# BUILT_USING names the sources of what is linked into the program, DESCRIPTION is the file of
+# the long description. Every entry belongs to root, has a fixed mode and the time EPOCH, so
+# that the same sources give the same bytes.
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/Changelog.cmake)
 
 set(tree ${WORK_DIR}/tree)
 set(docDir ${tree}/usr/share/doc/${NAME})
 file(REMOVE_RECURSE ${WORK_DIR})
-get_filename_component(outputDir ${PACKAGE} DIRECTORY)
-file(MAKE_DIRECTORY ${outputDir})
 file(MAKE_DIRECTORY ${tree}/DEBIAN ${tree}/usr/bin ${tree}/usr/share/man/man1 ${docDir}
     ${tree}/usr/share/lintian/overrides)
 
@@ -25,60 +25,46 @@ function(gzipInto source target)
     execute_process(COMMAND gzip -9nc ${source} OUTPUT_FILE ${target} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
-# CHANGELOG.md's entries, "## [version] - date" and their "- " items, in Debian's changelog
-# format: a native package's changelog.gz is read as one.
-# The Markdown's lines are split by hand: as a CMake list, a line with ; or an unmatched [ in it
-# would run into the next.
+# CHANGELOG.md's released entries in Debian's changelog format: a native package's changelog.gz
+# is read as one.
 function(debianChangelog markdown result)
-    file(READ ${markdown} content)
-    string(ASCII 1 semicolon)
-    string(ASCII 2 openBracket)
-    string(ASCII 3 closeBracket)
-    string(REPLACE ";" "${semicolon}" content "${content}")
-    string(REPLACE "[" "${openBracket}" content "${content}")
-    string(REPLACE "]" "${closeBracket}" content "${content}")
-    string(REPLACE "\n" ";" lines "${content}")
+    readChangelog(${markdown} entry)
     set(text "")
-    set(entryDate "")
-    foreach(line IN LISTS lines)
-        string(REPLACE "${semicolon}" ";" line "${line}")
-        string(REPLACE "${openBracket}" "[" line "${line}")
-        string(REPLACE "${closeBracket}" "]" line "${line}")
-        if(line MATCHES "^## \\[([^]]+)\\] - ([0-9-]+)$")
-            if(NOT entryDate STREQUAL "")
-                string(APPEND text "\n -- ${MAINTAINER}  ${entryDate}\n\n")
+    foreach(i RANGE 1 ${entryCount})
+        execute_process(COMMAND date -u -R -d "${entryDate${i}}"
+            OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        string(APPEND text "${NAME} (${entryVersion${i}}) unstable; urgency=medium\n\n")
+        foreach(line IN LISTS entryLines${i})
+            string(REGEX MATCH "^[a-z]+" kind "${line}")
+            string(REGEX REPLACE "^[a-z]+\\|" "" line "${line}")
+            changelogText("${line}" line)
+            if(kind STREQUAL "section")
+                string(APPEND text "  ${line}:\n")
+            elseif(kind STREQUAL "item")
+                string(APPEND text "  * ${line}\n")
+            elseif(kind STREQUAL "more")
+                string(APPEND text "    ${line}\n")
+            else()
+                string(APPEND text "  ${line}\n")
             endif()
-            execute_process(COMMAND date -u -R -d "${CMAKE_MATCH_2}"
-                OUTPUT_VARIABLE entryDate OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-            string(APPEND text "${NAME} (${CMAKE_MATCH_1}) unstable; urgency=medium\n\n")
-        elseif(entryDate STREQUAL "")
-            continue()
-        elseif(line MATCHES "^### (.*)$")
-            string(APPEND text "  ${CMAKE_MATCH_1}:\n")
-        elseif(line MATCHES "^- (.*)$")
-            string(APPEND text "  * ${CMAKE_MATCH_1}\n")
-        elseif(line MATCHES "^  +(.*)$")
-            string(APPEND text "    ${CMAKE_MATCH_1}\n")
-        elseif(NOT line STREQUAL "")
-            string(APPEND text "  ${line}\n")
+        endforeach()
+        string(APPEND text "\n -- ${MAINTAINER}  ${date}\n")
+        if(i LESS entryCount)
+            string(APPEND text "\n")
         endif()
     endforeach()
-    if(entryDate STREQUAL "")
-        message(FATAL_ERROR "${markdown} has no entry of the form \"## [version] - date\".")
-    endif()
-    string(APPEND text "\n -- ${MAINTAINER}  ${entryDate}\n")
     set(${result} "${text}" PARENT_SCOPE)
 endfunction()
 
-run(${STRIP} -o ${tree}/usr/bin/${NAME} ${PROGRAM})
-gzipInto(${MANUAL} ${tree}/usr/share/man/man1/${NAME}.1.gz)
-configure_file(${COPYRIGHT} ${docDir}/copyright COPYONLY)
+file(COPY ${STAGED}/${NAME} DESTINATION ${tree}/usr/bin)
+file(COPY ${STAGED}/${NAME}.1.gz DESTINATION ${tree}/usr/share/man/man1)
+configure_file(${STAGED}/copyright ${docDir}/copyright COPYONLY)
 debianChangelog(${CHANGELOG} changelog)
 file(WRITE ${WORK_DIR}/changelog "${changelog}")
 gzipInto(${WORK_DIR}/changelog ${docDir}/changelog.gz)
 # lintian takes a static program for a mistake: a static-pie one (an ELF file of type DYN, 3) for
 # a shared library without the libraries it needs, any other for a static binary.
-file(READ ${PROGRAM} elfType OFFSET 16 LIMIT 2 HEX)
+file(READ ${STAGED}/${NAME} elfType OFFSET 16 LIMIT 2 HEX)
 if(elfType MATCHES "^(0300|0003)$")
     set(staticTag shared-library-lacks-prerequisites)
 else()
@@ -106,6 +92,12 @@ file(WRITE ${tree}/DEBIAN/md5sums "${md5sums}")
 # then keep (Debian Policy 7.8).
 file(STRINGS ${BUILT_USING} builtUsing LIMIT_COUNT 1)
 
+# The long description, each line indented by a space and an empty line written as a lone dot.
+file(READ ${DESCRIPTION} description)
+string(REGEX REPLACE "\n+$" "" description "${description}")
+string(REPLACE "\n\n" "\n.\n" description "${description}")
+string(REPLACE "\n" "\n " description " ${description}")
+
 file(WRITE ${tree}/DEBIAN/control "Package: ${NAME}
 Version: ${VERSION}
 Architecture: ${ARCHITECTURE}
@@ -115,13 +107,7 @@ Built-Using: ${builtUsing}
 Section: utils
 Priority: optional
 Description: ${SUMMARY}
- At a console, accident-survey asks, region by region (North, South, East,
- West, Central), how many accidents happened there. An answer that is not a
- whole number of 0 or more is refused with a message, and the question is
- asked again. Then it names the region with the fewest accidents and its
- total, and at a terminal waits for one key.
- .
- The program is statically linked, so it needs nothing else installed.
+${description}
 ")
 
 # dpkg-deb sets owners and, from SOURCE_DATE_EPOCH, only clamps later times: every entry gets

@@ -14,6 +14,9 @@
 #   components   for the bill of materials (WriteSpdx.cmake), a line for each Debian package of
 #                which something was linked in: its component, package, version and license as
 #                an SPDX expression, separated by |;
+#   license-expression
+#                the program's license as an SPDX expression, for the bill of materials and the
+#                RPM package;
 #   license-texts/LicenseRef-*
 #                the text of each license in those expressions that SPDX has no identifier for.
 # PROGRAM is a pattern for the program's path; HOLDER its copyright holder, with the year.
@@ -51,6 +54,7 @@ set("licenseNote_${gccLicense}"
 
 # The SPDX identifiers of the licenses, by their names in Debian's copyright files; any other is
 # a LicenseRef- of its own, whose text goes with the bill of materials.
+set(spdx_MIT "MIT")
 set("spdx_LGPL-2.1+" "LGPL-2.1-or-later")
 set("spdx_${gccLicense}" "GPL-3.0-or-later WITH GCC-exception-3.1")
 set(spdx_ZPL-2.1 "ZPL-2.1")
@@ -354,6 +358,16 @@ list(REMOVE_DUPLICATES sources)
 list(SORT sources)
 list(JOIN sources ", " builtUsing)
 file(WRITE "${OUTPUT_DIR}/built-using" "${builtUsing}\n")
+
+set(programTerms MIT)
+foreach(license IN LISTS licenses)
+    spdxExpression("${license}" expression)
+    string(REPLACE " AND " ";" expression "${expression}")
+    list(APPEND programTerms ${expression})
+endforeach()
+list(REMOVE_DUPLICATES programTerms)
+list(JOIN programTerms " AND " programTerms)
+file(WRITE "${OUTPUT_DIR}/license-expression" "${programTerms}\n")
 
 list(REMOVE_DUPLICATES componentRecords)
 list(SORT componentRecords)

@@ -1,10 +1,11 @@
-# Usage: cmake -DDOWNLOADS=... -DCOMPONENTS=... -DLICENSE_TEXTS=... -DNAME=... -DVERSION=...
+# Usage: cmake -DDOWNLOADS=... -DCOMPONENTS=... -DLICENSE=... -DLICENSE_TEXTS=... -DNAME=... -DVERSION=...
 #              -DHOLDER=... -DEPOCH=... -P WriteSpdx.cmake
 # Writes, beside each program download in the list DOWNLOADS (an archive or a Debian package of
 # the program NAME at VERSION), <download>.spdx.json, its bill of materials as an SPDX 2.3 document:
 # the download with its SHA-256, which CONTAINS the program, which has each component linked into
 # it (STATIC_LINK): the Debian package it came from, its version and its license, all from
-# COMPONENTS, which the notices were made from (WriteNotices.cmake), with the text of each license
+# COMPONENTS, which the notices were made from (WriteNotices.cmake), with the program's license
+# expression from the file LICENSE and the text of each license
 # that SPDX has no identifier for from the folder LICENSE_TEXTS. HOLDER is the program's
 # copyright holder; the document's time is EPOCH, so that a rebuild writes the same bytes.
 cmake_minimum_required(VERSION 3.20)
@@ -44,15 +45,7 @@ function(append json member)
 endfunction()
 
 file(STRINGS ${COMPONENTS} components)
-set(programTerms "MIT")
-foreach(line IN LISTS components)
-    string(REPLACE "|" ";" fields "${line}")
-    list(GET fields 3 license)
-    string(REPLACE " AND " ";" terms "${license}")
-    list(APPEND programTerms ${terms})
-endforeach()
-list(REMOVE_DUPLICATES programTerms)
-list(JOIN programTerms " AND " programLicense)
+file(STRINGS ${LICENSE} programLicense LIMIT_COUNT 1)
 file(GLOB licenseTexts RELATIVE ${LICENSE_TEXTS} ${LICENSE_TEXTS}/LicenseRef-*)
 list(SORT licenseTexts)
 

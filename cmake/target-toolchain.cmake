@@ -10,6 +10,7 @@ accident_survey_target(${ACCIDENT_SURVEY_TARGET})
 
 set(CMAKE_SYSTEM_PROCESSOR ${targetProcessor})
 set(ACCIDENT_SURVEY_DEBIAN_ARCHITECTURE ${targetDebianArchitecture})
+set(ACCIDENT_SURVEY_RPM_ARCHITECTURE ${targetRpmArchitecture})
 set(ACCIDENT_SURVEY_LINKING ${targetLinking})
 if(ACCIDENT_SURVEY_TARGET MATCHES "^windows-")
     set(CMAKE_SYSTEM_NAME Windows)

@@ -2,7 +2,9 @@
 # scripts/release makes them for each target of cmake/Targets.cmake, each unpacked (the fixture
 # "release") and tested on its own platform with the same pipe-level table as the program built
 # here, its headers, its notices and, for a Debian package, its fields and contents, lintian,
-# and for amd64 an install in a fresh root.
+# and for amd64 an install in a fresh root; each RPM package's header, files and rpmlint, and
+# its program run from an empty root that rpm installed it into; each Windows Installer package
+# installed in a fresh Wine prefix, its program run from PATH, and removed.
 include(windows/WindowsChecks.cmake)
 include(${PROJECT_SOURCE_DIR}/cmake/Targets.cmake)
 find_program(ACCIDENT_SURVEY_READELF readelf REQUIRED)
@@ -70,6 +72,32 @@ foreach(target IN LISTS accidentSurveyTargets)
                 ${sourceDateEpoch})
         accident_survey_release_tests(release.${target}.notices release.${target}.notices-without-a-license
             release.${target}.bill-of-materials)
+
+        # The Windows Installer package, in a Wine prefix of its own (64-bit, the 32-bit package
+        # under WoW64): installed, its program found on PATH by a new command processor and run
+        # with the pipe-level table, removed.
+        accident_survey_windows_installer(${target} msi)
+        set(installer ${target}-installer)
+        set(installerPrefix ${unpacked}/wine-prefix-${installer})
+        set(view 32)
+        if(target MATCHES "x86_64")
+            set(view 64)
+        endif()
+        add_test(NAME release.${installer}.install
+            COMMAND ${releaseScripts}/windows-installer.sh install ${installerPrefix}
+                ${ACCIDENT_SURVEY_RELEASE_DIR}/${msi} ${view} ${archive} ${accidentSurveyWindowsInstallerFiles})
+        add_test(NAME release.${installer}.remove
+            COMMAND ${releaseScripts}/windows-installer.sh remove ${installerPrefix} ${ACCIDENT_SURVEY_RELEASE_DIR}/${msi} ${view})
+        set_tests_properties(release.${installer}.install PROPERTIES FIXTURES_SETUP ${installer})
+        set_tests_properties(release.${installer}.remove PROPERTIES FIXTURES_CLEANUP ${installer})
+        accident_survey_test_download(${installer} ${installer}
+            --windows ${CMAKE_CURRENT_SOURCE_DIR}/windows/in-wine.sh ${installerPrefix} cmd /c accident-survey)
+        add_test(NAME release.${installer}.bill-of-materials
+            COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_RELEASE_DIR}/${msi}
+                ${archive}/NOTICES ${sourceDateEpoch})
+        accident_survey_release_tests(release.${installer}.install release.${installer}.remove
+            release.${installer}.bill-of-materials)
+        set_tests_properties(release.${installer}.install release.${installer}.remove PROPERTIES TIMEOUT 300)
         continue()
     endif()
 
@@ -77,16 +105,37 @@ foreach(target IN LISTS accidentSurveyTargets)
     string(REGEX REPLACE "\\.deb$" "" package "${deb}")
     set(package ${unpacked}/${package})
     set(fromPackage ${package}/usr/bin/accident-survey)
+    # The RPM package, installed with rpm into an empty root, where its program is run.
+    accident_survey_rpm_package(${targetRpmArchitecture} rpm)
+    set(rpmTests rpm-${targetRpmArchitecture})
+    set(rpmRoot ${unpacked}/${rpmTests}-root)
+    set(fromRpm ${rpmRoot}/usr/bin/accident-survey)
     if(targetRunner STREQUAL "native")
         # In a root directory that holds nothing but the program.
         accident_survey_test_download(${target} release ${releaseScripts}/in-empty-root.sh ${emptyRoot} /accident-survey)
         accident_survey_test_download(deb-${targetDebianArchitecture} release ${fromPackage})
+        accident_survey_test_download(${rpmTests} ${rpmTests} ${fromRpm})
     else()
         # Under qemu's user-mode emulation, which needs no system files either for a static program.
         accident_survey_runner(runner)
         accident_survey_test_download(${target} release ${runner} ${archive}/bin/accident-survey)
         accident_survey_test_download(deb-${targetDebianArchitecture} release ${runner} ${fromPackage})
+        accident_survey_test_download(${rpmTests} ${rpmTests} ${runner} ${fromRpm})
     endif()
+    add_test(NAME release.${rpmTests}.package
+        COMMAND ${releaseScripts}/check-rpm-package.sh ${ACCIDENT_SURVEY_RELEASE_DIR}/${rpm} ${targetRpmArchitecture}
+            ${ACCIDENT_SURVEY_RELEASE_DIR}/${deb} ${archive} ${sourceDateEpoch} ${PROJECT_SOURCE_DIR}/packaging/rpmlint.toml
+            ${accidentSurveyRpmPackageFiles})
+    add_test(NAME release.${rpmTests}.install
+        COMMAND ${releaseScripts}/rpm-root.sh install ${rpmRoot} ${ACCIDENT_SURVEY_RELEASE_DIR}/${rpm})
+    add_test(NAME release.${rpmTests}.erase COMMAND ${releaseScripts}/rpm-root.sh erase ${rpmRoot})
+    add_test(NAME release.${rpmTests}.bill-of-materials
+        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_RELEASE_DIR}/${rpm}
+            ${archive}/share/doc/accident-survey/NOTICES ${sourceDateEpoch})
+    accident_survey_release_tests(release.${rpmTests}.package release.${rpmTests}.install release.${rpmTests}.erase
+        release.${rpmTests}.bill-of-materials)
+    set_tests_properties(release.${rpmTests}.install PROPERTIES FIXTURES_SETUP ${rpmTests})
+    set_tests_properties(release.${rpmTests}.erase PROPERTIES FIXTURES_CLEANUP ${rpmTests})
 
     add_test(NAME release.${target}.hardening
         COMMAND ${releaseScripts}/check-hardening.sh ${ACCIDENT_SURVEY_READELF} ${archive}/bin/accident-survey

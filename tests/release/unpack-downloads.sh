@@ -3,9 +3,9 @@
 # Checks that DIST holds exactly the downloads that DOWNLOADS (a build's release-downloads) names,
 # the source archive only where it was built from a git checkout; that SHA256SUMS lists every
 # other one and that their checksums hold; that each archive holds exactly its files in one top
-# folder named as the archive and each Debian package exactly its files. Unpacks each into
-# UNPACKED, anew (a package into a folder named as it), and lays out UNPACKED/empty-root with
-# nothing in it but the x86-64 program.
+# folder named as the archive, and each Debian, RPM and Windows Installer package exactly its
+# files. Unpacks each archive and Debian package into UNPACKED, anew (a package into a folder
+# named as it), and lays out UNPACKED/empty-root with nothing in it but the x86-64 program.
 set -euo pipefail
 downloads=$1 dist=$2 unpacked=$3
 status=0
@@ -61,6 +61,17 @@ while read -r target kind download files; do
     case $kind in
     archive) check_archive "$download" "${files[@]}" ;;
     debian) check_package "$download" "${files[@]}" ;;
+    rpm)
+        check_listing "$download" "$(rpm2cpio "$dist/$download" | cpio -tv --quiet | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./||' |
+            LC_ALL=C sort)" \
+            "${files[@]}"
+        echo "$download: ${files[*]}"
+        ;;
+    windows-installer)
+        check_listing "$download" "$(msiextract --list "$dist/$download" | sed 's|^accident-survey/||' | LC_ALL=C sort)" \
+            "${files[@]}"
+        echo "$download: ${files[*]}"
+        ;;
     esac
     if [ "$target $kind" = "linux-x86_64 archive" ]; then
         mkdir "$unpacked/empty-root"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Usage: windows-installer.sh install PREFIX PACKAGE.msi VIEW UNPACKED_ARCHIVE FILE...
+#        windows-installer.sh remove PREFIX PACKAGE.msi VIEW
+# In a Wine prefix made anew for it, installs the Windows Installer package as a deployment tool
+# does (msiexec /i, quietly) and checks: FILE... in the program's folder under the program files
+# folder of the registry view VIEW (64 for a 64-bit package, 32 for a 32-bit one under WoW64),
+# the same as the archive's (unpacked in UNPACKED_ARCHIVE); that folder on the system PATH; the
+# package among the installed programs with its name, version and publisher. remove takes it
+# off again (msiexec /x), checks that none of it is left, and stops the prefix's Wine server.
+source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
+action=$1 prefix=$2 package=$3 view=$4
+in_wine=$tests_dir/windows/in-wine.sh
+if [ "$view" = 64 ]; then
+    folder=$prefix/drive_c/"Program Files"/accident-survey
+    windows_folder='C:\Program Files\accident-survey'
+else
+    folder=$prefix/drive_c/"Program Files (x86)"/accident-survey
+    windows_folder='C:\Program Files (x86)\accident-survey'
+fi
+windows_package=Z:$(realpath "$package" | tr / '\\')
+
+# The registry's values under a key, as "name type data" lines.
+registry() {
+    "$in_wine" "$prefix" reg query "$@" "/reg:$view" 2>/dev/null | tr -d '\r' | sed -n 's/^    //p'
+}
+system_path() {
+    registry 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH | sed 's/^PATH *REG_[A-Z_]* *//'
+}
+on_path() {
+    tr ';' '\n' <<<"$(system_path)" | sed 's/\\$//' | grep -qixF "$windows_folder"
+}
+installed_programs() {
+    "$in_wine" "$prefix" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s "/reg:$view" 2>/dev/null |
+        tr -d '\r'
+}
+
+case $action in
+install)
+    archive=$5
+    shift 5
+    "$in_wine" "$prefix" --create
+    "$in_wine" "$prefix" msiexec /i "$windows_package" /qn || fail "msiexec /i failed"
+    for file in "$@"; do
+        [ -f "$folder/$file" ] || { fault "not installed: $folder/$file"; continue; }
+        from_archive=$(find "$archive" -name "$file")
+        cmp "$folder/$file" "$from_archive" || fault "$file is not the archive's"
+    done
+    on_path || fault "$windows_folder is not on the system PATH: $(system_path)"
+    entry=$(installed_programs | grep -B1 -A30 'DisplayName *REG_SZ *accident-survey$' || true)
+    for value in "DisplayName *REG_SZ *accident-survey" "DisplayVersion *REG_SZ *$(basename "$package" |
+        sed 's/^accident-survey-\([0-9.]*\)-.*/\1/')" "Publisher *REG_SZ *accident-survey developers"; do
+        grep -q "^ *$value\$" <<<"$entry" || fault "installed programs have no $value"
+    done
+    [ $status -eq 0 ] && echo "installed: $* in $windows_folder, on PATH, among the installed programs"
+    ;;
+remove)
+    "$in_wine" "$prefix" msiexec /x "$windows_package" /qn || fault "msiexec /x failed"
+    [ ! -e "$folder" ] || fault "left after removal: $(find "$folder")"
+    ! on_path || fault "$windows_folder is still on the system PATH: $(system_path)"
+    ! installed_programs | grep -q 'accident-survey' || fault "still among the installed programs"
+    "$in_wine" "$prefix" --stop
+    [ $status -eq 0 ] && echo "removed: no file, no PATH entry and no installed program left"
+    ;;
+*)
+    fail "no such action: $action"
+    ;;
+esac
+exit $status

@@ -32,7 +32,6 @@ add_custom_target(staged-files
         -P ${PROJECT_SOURCE_DIR}/cmake/StageReleaseFiles.cmake
     DEPENDS accident-survey
     VERBATIM)
-string(REGEX REPLACE " <.*" "" projectPublisher "${projectMaintainer}")
 set(packageArguments -DSTAGED=${staged} -DNAME=${PROJECT_NAME} -DVERSION=${PROJECT_VERSION}
     -DEPOCH=${sourceDateEpoch})
 set(linuxPackageArguments ${packageArguments} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
@@ -68,13 +67,8 @@ if(ACCIDENT_SURVEY_RPM_ARCHITECTURE)
 endif()
 if(WIN32)
     accident_survey_windows_installer(${ACCIDENT_SURVEY_TARGET} windowsInstaller)
-    if(ACCIDENT_SURVEY_TARGET MATCHES "x86_64")
-        set(platform x64)
-    else()
-        set(platform x86)
-    endif()
     accident_survey_package_target(windows-installer-package ${windowsInstaller} WriteWindowsInstaller.cmake
-        ${packageArguments} -DPLATFORM=${platform} "-DMANUFACTURER=${projectPublisher}"
+        ${packageArguments} -DPLATFORM=${ACCIDENT_SURVEY_WINDOWS_PLATFORM} "-DMANUFACTURER=${projectPublisher}"
         -DSOURCE=${PROJECT_SOURCE_DIR}/packaging/accident-survey.wxs.in)
 endif()
 

@@ -33,7 +33,8 @@ endforeach()
 
 # Sets, in the caller's scope, what the row of target says: targetDebianArchitecture and
 # targetRpmArchitecture (empty for none), targetTriplet, targetProcessor (the triplet's CPU), targetMachine, targetLinking (empty
-# for Windows) and targetRunner (a list).
+# for Windows), targetWindowsPlatform (x64 or x86, as Windows Installer names the CPU; empty for
+# Linux) and targetRunner (a list).
 function(accident_survey_target target)
     foreach(row IN LISTS accidentSurveyTargetRows)
         separate_arguments(fields UNIX_COMMAND "${row}")
@@ -55,6 +56,14 @@ function(accident_survey_target target)
             set(targetProcessor ${processor} PARENT_SCOPE)
             set(targetMachine "${machine}" PARENT_SCOPE)
             set(targetLinking "${linking}" PARENT_SCOPE)
+            set(windowsPlatform "")
+            if(name MATCHES "^windows-")
+                set(windowsPlatform x86)
+                if(processor STREQUAL "x86_64")
+                    set(windowsPlatform x64)
+                endif()
+            endif()
+            set(targetWindowsPlatform "${windowsPlatform}" PARENT_SCOPE)
             set(targetRunner "${fields}" PARENT_SCOPE)
             return()
         endif()

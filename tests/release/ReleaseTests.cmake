@@ -80,7 +80,7 @@ foreach(target IN LISTS accidentSurveyTargets)
         set(installer ${target}-installer)
         set(installerPrefix ${unpacked}/wine-prefix-${installer})
         set(view 32)
-        if(target MATCHES "x86_64")
+        if(targetWindowsPlatform STREQUAL "x64")
             set(view 64)
         endif()
         add_test(NAME release.${installer}.install
@@ -92,12 +92,18 @@ foreach(target IN LISTS accidentSurveyTargets)
         set_tests_properties(release.${installer}.remove PROPERTIES FIXTURES_CLEANUP ${installer})
         accident_survey_test_download(${installer} ${installer}
             --windows ${CMAKE_CURRENT_SOURCE_DIR}/windows/in-wine.sh ${installerPrefix} cmd /c accident-survey)
+        # A package of an older version, made here from the download's files, then this one.
+        add_test(NAME release.${installer}.upgrade
+            COMMAND ${releaseScripts}/windows-installer.sh upgrade ${installerPrefix}-upgrade
+                ${ACCIDENT_SURVEY_RELEASE_DIR}/${msi} ${view} ${archive} ${PROJECT_SOURCE_DIR}/cmake/WriteWindowsInstaller.cmake
+                ${PROJECT_SOURCE_DIR}/packaging/accident-survey.wxs.in ${targetWindowsPlatform} ${projectPublisher})
         add_test(NAME release.${installer}.bill-of-materials
             COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_RELEASE_DIR}/${msi}
                 ${archive}/NOTICES ${sourceDateEpoch})
         accident_survey_release_tests(release.${installer}.install release.${installer}.remove
-            release.${installer}.bill-of-materials)
-        set_tests_properties(release.${installer}.install release.${installer}.remove PROPERTIES TIMEOUT 300)
+            release.${installer}.upgrade release.${installer}.bill-of-materials)
+        set_tests_properties(release.${installer}.install release.${installer}.remove release.${installer}.upgrade
+            PROPERTIES TIMEOUT 300)
         continue()
     endif()
 

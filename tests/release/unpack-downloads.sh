@@ -68,7 +68,7 @@ while read -r target kind download files; do
         echo "$download: ${files[*]}"
         ;;
     windows-installer)
-        check_listing "$download" "$(msiextract --list "$dist/$download" | sed 's|^accident-survey/||' | LC_ALL=C sort)" \
+        check_listing "$download" "$(msiextract --list "$dist/$download" | sed 's|.*/||' | LC_ALL=C sort)" \
             "${files[@]}"
         echo "$download: ${files[*]}"
         ;;

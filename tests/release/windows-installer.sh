@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Usage: windows-installer.sh install PREFIX PACKAGE.msi VIEW UNPACKED_ARCHIVE FILE...
 #        windows-installer.sh remove PREFIX PACKAGE.msi VIEW
+#        windows-installer.sh upgrade PREFIX PACKAGE.msi VIEW UNPACKED_ARCHIVE WRITER SOURCE PLATFORM PUBLISHER
 # In a Wine prefix made anew for it, installs the Windows Installer package as a deployment tool
 # does (msiexec /i, quietly) and checks: FILE... in the program's folder under the program files
 # folder of the registry view VIEW (64 for a 64-bit package, 32 for a 32-bit one under WoW64),
 # the same as the archive's (unpacked in UNPACKED_ARCHIVE); that folder on the system PATH; the
 # package among the installed programs with its name, version and publisher. remove takes it
 # off again (msiexec /x), checks that none of it is left, and stops the prefix's Wine server.
+# upgrade makes, with WRITER (WriteWindowsInstaller.cmake) from SOURCE, a package of version
+# 0.9 of the archive's files for PLATFORM, installs it in a new prefix, then PACKAGE, and checks
+# that PACKAGE took the older one's place: one installed program, of PACKAGE's version, once on
+# PATH.
 source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
 action=$1 prefix=$2 package=$3 view=$4
 in_wine=$tests_dir/windows/in-wine.sh
@@ -33,6 +38,10 @@ installed_programs() {
     "$in_wine" "$prefix" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s "/reg:$view" 2>/dev/null |
         tr -d '\r'
 }
+installed_versions() {
+    installed_programs | grep -A30 'DisplayName *REG_SZ *accident-survey$' | sed -n 's/^ *DisplayVersion *REG_SZ *//p'
+}
+version=$(basename "$package" | sed 's/^accident-survey-\([0-9.]*\)-.*/\1/')
 
 case $action in
 install)
@@ -47,8 +56,8 @@ install)
     done
     on_path || fault "$windows_folder is not on the system PATH: $(system_path)"
     entry=$(installed_programs | grep -B1 -A30 'DisplayName *REG_SZ *accident-survey$' || true)
-    for value in "DisplayName *REG_SZ *accident-survey" "DisplayVersion *REG_SZ *$(basename "$package" |
-        sed 's/^accident-survey-\([0-9.]*\)-.*/\1/')" "Publisher *REG_SZ *accident-survey developers"; do
+    for value in "DisplayName *REG_SZ *accident-survey" "DisplayVersion *REG_SZ *$version" \
+        "Publisher *REG_SZ *accident-survey developers"; do
         grep -q "^ *$value\$" <<<"$entry" || fault "installed programs have no $value"
     done
     [ $status -eq 0 ] && echo "installed: $* in $windows_folder, on PATH, among the installed programs"
@@ -60,6 +69,26 @@ remove)
     ! installed_programs | grep -q 'accident-survey' || fault "still among the installed programs"
     "$in_wine" "$prefix" --stop
     [ $status -eq 0 ] && echo "removed: no file, no PATH entry and no installed program left"
+    ;;
+upgrade)
+    archive=$5 writer=$6 source=$7 platform=$8 publisher=$9
+    make_work_dir
+    mkdir "$work/staged"
+    cp "$archive/bin/accident-survey.exe" "$archive/LICENSE" "$archive/NOTICES" "$work/staged/"
+    cmake -DPACKAGE="$work/older.msi" -DWORK_DIR="$work/older" -DSTAGED="$work/staged" -DSOURCE="$source" \
+        -DNAME=accident-survey -DVERSION=0.9 -DPLATFORM="$platform" -DMANUFACTURER="$publisher" -DEPOCH=0 \
+        -P "$writer" >/dev/null
+    "$in_wine" "$prefix" --create
+    "$in_wine" "$prefix" msiexec /i "Z:$(tr / '\\' <<<"$work/older.msi")" /qn || fail "msiexec /i of version 0.9 failed"
+    [ "$(installed_versions)" = 0.9 ] || fail "version 0.9 is not installed: $(installed_versions)"
+    "$in_wine" "$prefix" msiexec /i "$windows_package" /qn || fail "msiexec /i failed"
+    [ "$(installed_versions)" = "$version" ] || fault "installed after the upgrade: $(installed_versions | paste -sd ' ')"
+    [ "$(tr ';' '\n' <<<"$(system_path)" | sed 's/\\$//' | grep -cixF "$windows_folder")" = 1 ] ||
+        fault "PATH after the upgrade: $(system_path)"
+    [ -f "$folder/accident-survey.exe" ] || fault "no program after the upgrade"
+    "$in_wine" "$prefix" --stop
+    rm -rf "$prefix"
+    [ $status -eq 0 ] && echo "version $version took the place of version 0.9"
     ;;
 *)
     fail "no such action: $action"

@@ -1,0 +1,43 @@
+# Usage: cmake -DREADME=... -DDOWNLOADS=... -P check-readme-downloads.cmake
+# Checks that README's tables of downloads name every download of a release, as DOWNLOADS (a
+# build's release-downloads) names them, its bills of materials aside (README tells of them in
+# one sentence), and no download that a release does not have.
+cmake_minimum_required(VERSION 3.20)
+
+file(STRINGS ${DOWNLOADS} rows)
+set(made "")
+foreach(row IN LISTS rows)
+    separate_arguments(fields UNIX_COMMAND "${row}")
+    list(GET fields 1 kind)
+    list(GET fields 2 download)
+    if(NOT kind STREQUAL "bill-of-materials")
+        list(APPEND made ${download})
+    endif()
+endforeach()
+
+file(STRINGS ${README} tableRows REGEX "^\\| `")
+set(named "")
+foreach(row IN LISTS tableRows)
+    string(REGEX MATCHALL "`[^`]+`" quoted "${row}")
+    foreach(name IN LISTS quoted)
+        string(REPLACE "`" "" name "${name}")
+        list(APPEND named ${name})
+    endforeach()
+endforeach()
+
+set(failures "")
+foreach(download IN LISTS made)
+    if(NOT download IN_LIST named)
+        string(APPEND failures "README's tables do not name ${download}\n")
+    endif()
+endforeach()
+foreach(name IN LISTS named)
+    if(NOT name IN_LIST made)
+        string(APPEND failures "README's tables name ${name}, which a release does not have\n")
+    endif()
+endforeach()
+if(failures)
+    message(FATAL_ERROR "${failures}")
+endif()
+list(LENGTH made count)
+message(STATUS "README's tables name the ${count} downloads of a release")

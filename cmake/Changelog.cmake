@@ -6,7 +6,7 @@ cmake_minimum_required(VERSION 3.20)
 # <prefix>Count, and for each i from 1 <prefix>Version<i>, <prefix>Date<i> (YYYY-MM-DD) and
 # <prefix>Lines<i>, its lines as a list of "section|<title>", "item|<text>" (a "- " line),
 # "more|<text>" (the indented rest of an item) and "text|<text>", with each ; and [ ] of the
-# text written as @semicolon@, @open@ and @close@ (changelogText gives them back).
+# text written as @semicolon@, @open@ and @close@ (changelogLine gives them back).
 # The Markdown's lines are split by hand: as a CMake list, a line with ; or an unmatched [ in it
 # would run into the next.
 function(readChangelog markdown prefix)
@@ -47,10 +47,20 @@ function(readChangelog markdown prefix)
     endforeach()
 endfunction()
 
-# A line's text as it was in the Markdown.
-function(changelogText text result)
-    string(REPLACE "@semicolon@" ";" text "${text}")
-    string(REPLACE "@open@" "[" text "${text}")
-    string(REPLACE "@close@" "]" text "${text}")
-    set(${result} "${text}" PARENT_SCOPE)
+# The kind of a line of <prefix>Lines<i> and its text as it was in the Markdown.
+function(changelogLine line kind text)
+    string(REGEX MATCH "^[a-z]+" lineKind "${line}")
+    string(REGEX REPLACE "^[a-z]+\\|" "" line "${line}")
+    string(REPLACE "@semicolon@" ";" line "${line}")
+    string(REPLACE "@open@" "[" line "${line}")
+    string(REPLACE "@close@" "]" line "${line}")
+    set(${kind} "${lineKind}" PARENT_SCOPE)
+    set(${text} "${line}" PARENT_SCOPE)
+endfunction()
+
+# An entry's date (YYYY-MM-DD) as date(1) writes it with the arguments given, in UTC.
+function(changelogDate date result)
+    execute_process(COMMAND date -u -d "${date}" ${ARGN}
+        OUTPUT_VARIABLE written OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    set(${result} "${written}" PARENT_SCOPE)
 endfunction()

@@ -7,7 +7,7 @@
 # rest of the environment that scripts/release fixes, and in Installed-Build-Depends the exact
 # version of every Debian package whose version decides the bytes: for each target of
 # Targets.cmake its compiler, C library, C++ library, GCC runtime and binutils, and the tools
-# that write the files. No date, path or host name, so that a rebuild writes it the same.
+# that write the files and packages. No date, path or host name, so that a rebuild writes it the same.
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/Targets.cmake)
 
@@ -28,8 +28,11 @@ foreach(row IN LISTS rows)
     endif()
 endforeach()
 
-# The tools that write the archives, packages and manuals, and the libraries they compress with.
-set(packages cmake libarchive13 dpkg gzip liblzma5 zlib1g)
+# The tools that write the archives, packages and manuals, and the libraries they compress with:
+# rpm's for the RPM packages, msitools' (with GNOME's cabinet library) and faketime for the
+# Windows Installer packages.
+set(packages cmake libarchive13 dpkg gzip liblzma5 zlib1g rpm librpm9 librpmbuild9 librpmio9 wixl msitools libmsi0
+    libgcab-1.0-0 faketime libfaketime)
 
 function(ownerOf path result)
     file(REAL_PATH "${path}" real)

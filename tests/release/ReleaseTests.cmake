@@ -42,12 +42,14 @@ set(linuxComponents "GNU C Library=libc.a" "GNU C++ Library (libstdc++)=libstdc+
 set(windowsComponents "GNU C++ Library (libstdc++)=libstdc++.a" "GCC runtime libraries=libssp.a"
     "winpthreads, of mingw-w64=libpthread.a" "mingw-w64 runtime=libmingwex.a")
 
+set(compilers "")
 foreach(target IN LISTS accidentSurveyTargets)
     accident_survey_target(${target})
     accident_survey_archive(${target} archiveName)
     accident_survey_archive_base(${target} archive)
     set(archive ${unpacked}/${archive})
     if(target MATCHES "^windows-")
+        list(APPEND compilers ${targetTriplet}-g++-posix)
         set(exe ${archive}/bin/accident-survey.exe)
         accident_survey_test_download(${target} wine --windows ${inWine} ${exe})
         accident_survey_check_windows_program(release.${target} ${exe} ${targetMachine}
@@ -111,6 +113,8 @@ foreach(target IN LISTS accidentSurveyTargets)
     string(REGEX REPLACE "\\.deb$" "" package "${deb}")
     set(package ${unpacked}/${package})
     set(fromPackage ${package}/usr/bin/accident-survey)
+    list(APPEND compilers ${targetTriplet}-g++)
+
     # The RPM package, installed with rpm into an empty root, where its program is run.
     accident_survey_rpm_package(${targetRpmArchitecture} rpm)
     set(rpmTests rpm-${targetRpmArchitecture})
@@ -170,6 +174,11 @@ foreach(target IN LISTS accidentSurveyTargets)
     accident_survey_release_tests(release.${target}.hardening release.${target}.hardening-claims release.${target}.notices
         release.deb-${targetDebianArchitecture}.notices release.deb-${targetDebianArchitecture}.package)
 endforeach()
+
+add_test(NAME release.buildinfo
+    COMMAND ${releaseScripts}/check-buildinfo.sh ${PROJECT_BINARY_DIR}/release-downloads ${ACCIDENT_SURVEY_RELEASE_DIR}
+        cmake cpack dpkg-deb gzip rpmbuild wixl msibuild faketime ${compilers})
+accident_survey_release_tests(release.buildinfo)
 
 add_test(NAME release.downloads
     COMMAND ${releaseScripts}/unpack-downloads.sh ${PROJECT_BINARY_DIR}/release-downloads ${ACCIDENT_SURVEY_RELEASE_DIR}

@@ -13,15 +13,21 @@ set(releaseScripts ${CMAKE_CURRENT_SOURCE_DIR}/release)
 set(unpacked ${CMAKE_CURRENT_BINARY_DIR}/release)
 set(emptyRoot ${unpacked}/empty-root)
 
-# The Windows tests need the Wine prefix, which is made once the downloads are unpacked.
-set_tests_properties(windows.prefix PROPERTIES FIXTURES_REQUIRED release)
+# The Windows tests need the Wine prefix, which is made once the downloads are unpacked. Tests
+# under Wine take turns (the lock "wine"): a prefix being made or a package being installed in
+# one while programs run in another has cost a run its closing pause prompt.
+set_tests_properties(windows.prefix PROPERTIES FIXTURES_REQUIRED release RESOURCE_LOCK wine)
 
 function(accident_survey_test_download name fixture)
+    set(lock "")
+    if("--windows" IN_LIST ARGN)
+        set(lock RESOURCE_LOCK wine)
+    endif()
     gtest_discover_tests(survey-tests
         TEST_PREFIX "release.${name}."
         EXTRA_ARGS ${ARGN}
         NO_PRETTY_VALUES
-        PROPERTIES LABELS release FIXTURES_REQUIRED ${fixture} TIMEOUT 300)
+        PROPERTIES LABELS release FIXTURES_REQUIRED ${fixture} TIMEOUT 300 ${lock})
 endfunction()
 
 function(accident_survey_release_tests)
@@ -105,7 +111,7 @@ foreach(target IN LISTS accidentSurveyTargets)
         accident_survey_release_tests(release.${installer}.install release.${installer}.remove
             release.${installer}.upgrade release.${installer}.bill-of-materials)
         set_tests_properties(release.${installer}.install release.${installer}.remove release.${installer}.upgrade
-            PROPERTIES TIMEOUT 300)
+            PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine)
         continue()
     endif()
 

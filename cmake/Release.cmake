@@ -62,7 +62,7 @@ if(ACCIDENT_SURVEY_RPM_ARCHITECTURE)
     accident_survey_rpm_package(${ACCIDENT_SURVEY_RPM_ARCHITECTURE} rpmPackage)
     accident_survey_package_target(rpm-package ${rpmPackage} WriteRpmPackage.cmake
         ${linuxPackageArguments} -DARCHITECTURE=${ACCIDENT_SURVEY_RPM_ARCHITECTURE}
-        -DRELEASE=${accidentSurveyRpmRelease} -DSPEC=${PROJECT_SOURCE_DIR}/packaging/accident-survey.spec.in
+        -DRELEASE=${accidentSurveyRpmRelease} -DRECIPE=${PROJECT_SOURCE_DIR}/packaging/accident-survey.rpmspec.in
         -DLICENSE=${PROJECT_BINARY_DIR}/license-expression)
 endif()
 if(WIN32)

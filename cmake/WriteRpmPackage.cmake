@@ -1,8 +1,8 @@
-# Usage: cmake -DPACKAGE=... -DWORK_DIR=... -DSTAGED=... -DSPEC=... -DLICENSE=... -DCHANGELOG=...
+# Usage: cmake -DPACKAGE=... -DWORK_DIR=... -DSTAGED=... -DRECIPE=... -DLICENSE=... -DCHANGELOG=...
 #              -DDESCRIPTION=... -DNAME=... -DVERSION=... -DRELEASE=... -DARCHITECTURE=...
 #              -DMAINTAINER=... -DSUMMARY=... -DEPOCH=... -P WriteRpmPackage.cmake
 # Makes PACKAGE, the RPM package of the static program for the RPM architecture ARCHITECTURE,
-# with rpmbuild from the spec file SPEC (configured here), of the release's staged files
+# with rpmbuild from its recipe RECIPE (configured here), of the release's staged files
 # (STAGED, StageReleaseFiles.cmake): the program in /usr/bin, its manual gzipped, the README
 # in its doc folder, the license and notices in its licenses folder. LICENSE is the file of the
 # program's SPDX license expression, DESCRIPTION the file of the long description; the
@@ -15,8 +15,8 @@ function(run)
     execute_process(COMMAND ${ARGN} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
-# A text as rpm reads it in a spec file, where % starts a macro.
-function(specText text result)
+# A text as rpmbuild reads it in its recipe, where % starts a macro.
+function(recipeText text result)
     string(REPLACE "%" "%%" text "${text}")
     set(${result} "${text}" PARENT_SCOPE)
 endfunction()
@@ -40,7 +40,7 @@ function(rpmChangelog markdown result)
             string(APPEND text "\n")
         endif()
     endforeach()
-    specText("${text}" text)
+    recipeText("${text}" text)
     set(${result} "${text}" PARENT_SCOPE)
 endfunction()
 
@@ -58,10 +58,10 @@ run(find ${tree} -exec touch --no-dereference --date=@${EPOCH} {} +)
 file(STRINGS ${LICENSE} LICENSE LIMIT_COUNT 1)
 file(READ ${DESCRIPTION} DESCRIPTION)
 string(REGEX REPLACE "\n+$" "" DESCRIPTION "${DESCRIPTION}")
-specText("${DESCRIPTION}" DESCRIPTION)
-specText("${SUMMARY}" SUMMARY)
+recipeText("${DESCRIPTION}" DESCRIPTION)
+recipeText("${SUMMARY}" SUMMARY)
 rpmChangelog(${CHANGELOG} CHANGELOG)
-configure_file(${SPEC} ${WORK_DIR}/${NAME}.spec @ONLY)
+configure_file(${RECIPE} ${WORK_DIR}/${NAME}.rpmspec @ONLY)
 
 # No install-time processing of the files (stripping, compressing, byte-compiling), no debug
 # package and no build-id links: the files are the release's as they are. The payload is xz, which every rpm since
@@ -72,6 +72,6 @@ run(${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${EPOCH}
         --define "__spec_install_post %{nil}" --define "debug_package %{nil}" --define "_build_id_links none"
         --define "_buildhost reproducible" --define "use_source_date_epoch_as_buildtime 1"
         --define "clamp_mtime_to_source_date_epoch 1" --define "_binary_payload w6.xzdio"
-        ${WORK_DIR}/${NAME}.spec)
+        ${WORK_DIR}/${NAME}.rpmspec)
 get_filename_component(built ${PACKAGE} NAME)
 file(COPY_FILE ${WORK_DIR}/top/RPMS/${ARCHITECTURE}/${built} ${PACKAGE})

@@ -1,11 +1,12 @@
-# The release's downloads: their names and what each archive and Debian package holds, for every
-# target of cmake/Targets.cmake. CMakeLists.txt names its packages with these functions and, at
+# The release's downloads: their names and what each archive and package holds, for every target
+# of cmake/Targets.cmake. CMakeLists.txt names its packages with these functions and, at
 # configure time, writes the whole list into the build folder as release-downloads, a line a
 # download:
 #   <target, or - for the release as a whole> <kind> <file name> [<file it holds>...]
 # where kind is archive, debian, rpm, windows-installer, bill-of-materials, source, buildinfo or
 # checksums; an archive's files are given inside its top folder, which is named as the archive
-# without its extension, and a Windows Installer package's inside the program's folder. scripts/release, the release tests, .ci/run and bench/run take the names from there.
+# without its extension, and a Windows Installer package's inside the program's folder.
+# scripts/release, the release tests, .ci/run and bench/run take the names from there.
 include(${CMAKE_CURRENT_LIST_DIR}/Targets.cmake)
 
 function(accident_survey_archive_base target result)
@@ -72,27 +73,28 @@ set(accidentSurveyDebianPackageFiles usr/bin/${PROJECT_NAME} usr/share/man/man1/
 
 function(accident_survey_write_downloads path)
     set(lines "")
+    # A line for a program download of the target, with the files it holds, and one for its bill
+    # of materials.
+    macro(programDownload kind download)
+        string(REPLACE ";" " " held "${ARGN}")
+        string(APPEND lines "${target} ${kind} ${download} ${held}\n${target} bill-of-materials ${download}.spdx.json\n")
+    endmacro()
     foreach(target IN LISTS accidentSurveyTargets)
         accident_survey_target(${target})
         accident_survey_archive(${target} archive)
         accident_survey_archive_files(${target} ON files)
-        list(JOIN files " " files)
-        string(APPEND lines "${target} archive ${archive} ${files}\n${target} bill-of-materials ${archive}.spdx.json\n")
+        programDownload(archive ${archive} ${files})
         if(targetDebianArchitecture)
             accident_survey_debian_package(${targetDebianArchitecture} package)
-            list(JOIN accidentSurveyDebianPackageFiles " " files)
-            string(APPEND lines "${target} debian ${package} ${files}\n${target} bill-of-materials ${package}.spdx.json\n")
+            programDownload(debian ${package} ${accidentSurveyDebianPackageFiles})
         endif()
         if(targetRpmArchitecture)
             accident_survey_rpm_package(${targetRpmArchitecture} package)
-            list(JOIN accidentSurveyRpmPackageFiles " " files)
-            string(APPEND lines "${target} rpm ${package} ${files}\n${target} bill-of-materials ${package}.spdx.json\n")
+            programDownload(rpm ${package} ${accidentSurveyRpmPackageFiles})
         endif()
-        if(target MATCHES "^windows-")
+        if(targetWindowsPlatform)
             accident_survey_windows_installer(${target} package)
-            list(JOIN accidentSurveyWindowsInstallerFiles " " files)
-            string(APPEND lines "${target} windows-installer ${package} ${files}\n")
-            string(APPEND lines "${target} bill-of-materials ${package}.spdx.json\n")
+            programDownload(windows-installer ${package} ${accidentSurveyWindowsInstallerFiles})
         endif()
     endforeach()
     accident_survey_source_archive(source)

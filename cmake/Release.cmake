@@ -65,7 +65,7 @@ if(ACCIDENT_SURVEY_RPM_ARCHITECTURE)
         -DRELEASE=${accidentSurveyRpmRelease} -DRECIPE=${PROJECT_SOURCE_DIR}/packaging/accident-survey.rpmspec.in
         -DLICENSE=${PROJECT_BINARY_DIR}/license-expression)
 endif()
-if(WIN32)
+if(ACCIDENT_SURVEY_WINDOWS_PLATFORM)
     accident_survey_windows_installer(${ACCIDENT_SURVEY_TARGET} windowsInstaller)
     accident_survey_package_target(windows-installer-package ${windowsInstaller} WriteWindowsInstaller.cmake
         ${packageArguments} -DPLATFORM=${ACCIDENT_SURVEY_WINDOWS_PLATFORM} "-DMANUFACTURER=${projectPublisher}"

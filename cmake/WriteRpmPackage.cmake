@@ -64,8 +64,9 @@ rpmChangelog(${CHANGELOG} CHANGELOG)
 configure_file(${RECIPE} ${WORK_DIR}/${NAME}.rpmspec @ONLY)
 
 # No install-time processing of the files (stripping, compressing, byte-compiling), no debug
-# package and no build-id links: the files are the release's as they are. The payload is xz, which every rpm since
-# 4.6 reads, compressed in one thread so that its bytes are the same on every machine.
+# package and no build-id links: the files are the release's as they are. The payload is xz,
+# which every rpm since 4.6 reads, compressed in one thread so that its bytes are the same on
+# every machine.
 run(${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${EPOCH}
     rpmbuild -bb --quiet --target ${ARCHITECTURE}-linux
         --define "_topdir ${WORK_DIR}/top" --define "tree ${tree}"

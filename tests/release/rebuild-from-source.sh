@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Usage: rebuild-from-source.sh DOWNLOADS DIST
 # With the names of the downloads from DOWNLOADS (a build's release-downloads), says which of the
-# packages that DIST's buildinfo names are installed here in another version, or not at all,
-# since those would give other bytes. Then unpacks the source archive in DIST and runs its
-# scripts/release with no git on PATH, as someone would who has only the archive. It must build
-# every other download in DIST byte for byte the same, so that SHA256SUMS holds for each of them. The rebuild happens on a tmpfs, in a mount
-# namespace of its own, which lists folders in another order than the disk that the release was
-# built on, so that no download depends on that order.
+# packages that DIST's buildinfo names are installed here in another version, or not at all, since
+# those would give other bytes. Then unpacks the source archive in DIST and runs its scripts/release
+# with no git on PATH, as someone would who has only the archive. It must build every other download
+# in DIST byte for byte the same, so that SHA256SUMS holds for each of them. The rebuild happens on
+# a tmpfs, in a mount namespace of its own, which lists folders in another order than the disk that
+# the release was built on, so that no download depends on that order.
 set -euo pipefail
 if [ "${1:-}" != --in-namespace ]; then
     mapped=()

@@ -205,6 +205,8 @@ if(EXISTS ${ACCIDENT_SURVEY_RELEASE_DIR}/${sourceArchive})
     add_test(NAME release.source-archive.rebuild
         COMMAND ${releaseScripts}/rebuild-from-source.sh ${PROJECT_BINARY_DIR}/release-downloads
             ${ACCIDENT_SURVEY_RELEASE_DIR})
+    # The rebuild runs the release tests again, its Windows ones under Wine: it takes the Wine
+    # tests' turn for the whole of its run.
     set_tests_properties(release.source-archive.rebuild
-        PROPERTIES LABELS release FIXTURES_REQUIRED release TIMEOUT 3000)
+        PROPERTIES LABELS release FIXTURES_REQUIRED release TIMEOUT 3000 RESOURCE_LOCK wine)
 endif()

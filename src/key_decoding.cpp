@@ -6,7 +6,8 @@ constexpr unsigned char escapeByte = 0x1b;
 // After ESC [ or ESC O, at most this many bytes belong to the sequence, its final byte included.
 constexpr std::size_t longestControlSequence = 32;
 // The legacy mouse report, ESC [ M, carries the button and the position in three bytes of any
-// value, sent together with it. st sends ESC [ M alone for Ctrl+Delete.
+// value. st sends ESC [ M alone for Ctrl+Delete, which is told from a report only by nothing
+// following it within the quiet time.
 constexpr std::size_t mouseReportBytes = 3;
 
 // The bytes of one key read so far, walked from the first; next() is called only while more() holds.
@@ -14,7 +15,6 @@ struct KeyScan {
     const KeyBytes& bytes;
     std::size_t count = 0;
     KeyEncoding encoding = KeyEncoding::utf8;
-    std::size_t waiting = 0; // bytes that have arrived after the count read
     std::size_t at = 0;
 
     [[nodiscard]] bool more() const { return at < count; }
@@ -119,7 +119,7 @@ bool sequenceIsWhole(KeyScan& scan, unsigned char byte, bool withIntermediates) 
 }
 
 // After ESC [: the Linux console's function keys, ESC [ [ and one letter; the legacy mouse
-// report, if its three bytes came with it; or a control sequence of parameter bytes, intermediate
+// report, if a byte came after its M; or a control sequence of parameter bytes, intermediate
 // bytes and one final byte.
 bool controlSequenceIsWhole(KeyScan& scan) {
     if (!scan.more()) {
@@ -129,7 +129,7 @@ bool controlSequenceIsWhole(KeyScan& scan) {
     if (byte == '[') {
         return takesBytes(scan, 1);
     }
-    if (byte == 'M' && (scan.more() || scan.waiting >= mouseReportBytes)) {
+    if (byte == 'M') {
         return takesBytes(scan, mouseReportBytes);
     }
     return sequenceIsWhole(scan, byte, true);
@@ -161,8 +161,8 @@ Reading readEscapeKey(KeyScan& scan, unsigned char& next) {
 
 } // namespace
 
-bool keyIsWhole(const KeyBytes& bytes, std::size_t count, KeyEncoding encoding, std::size_t waiting) {
-    KeyScan scan{bytes, count, encoding, waiting};
+bool keyIsWhole(const KeyBytes& bytes, std::size_t count, KeyEncoding encoding) {
+    KeyScan scan{bytes, count, encoding};
     if (count == 0) {
         return false;
     }

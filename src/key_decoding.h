@@ -15,21 +15,19 @@ using KeyBytes = std::array<unsigned char, longestKey>;
 // other 8-bit character set, where Alt may also set a key's high bit).
 enum class KeyEncoding { utf8, singleByte };
 
-// Whether the first count bytes of a key, as they arrived, are the whole of it; waiting is how
-// many bytes after them have arrived already. A key that is not whole by then takes the next byte
-// that arrives within the quiet time, if one does.
-bool keyIsWhole(const KeyBytes& bytes, std::size_t count, KeyEncoding encoding, std::size_t waiting);
+// Whether the first count bytes of a key are the whole of it. A key that is not whole by then takes
+// the next byte that arrives within the quiet time, if one does, however its bytes were split
+// into reads.
+bool keyIsWhole(const KeyBytes& bytes, std::size_t count, KeyEncoding encoding);
 
 // Takes one key that begins with first: readByteSoon(byte) gives the next byte that arrives within
-// the quiet time, or false once none does, which ends the key there; bytesWaiting() tells how many
-// have arrived and are not read yet. Returns how many bytes it took.
-template <typename ReadByteSoon, typename BytesWaiting>
-std::size_t takeKey(unsigned char first, KeyEncoding encoding, ReadByteSoon readByteSoon, BytesWaiting bytesWaiting) {
+// the quiet time, or false once none does, which ends the key there. Returns how many bytes it took.
+template <typename ReadByteSoon>
+std::size_t takeKey(unsigned char first, KeyEncoding encoding, ReadByteSoon readByteSoon) {
     KeyBytes bytes{};
     bytes.at(0) = first;
     std::size_t count = 1;
-    while (count < bytes.size() && !keyIsWhole(bytes, count, encoding, bytesWaiting()) &&
-           readByteSoon(bytes.at(count))) {
+    while (count < bytes.size() && !keyIsWhole(bytes, count, encoding) && readByteSoon(bytes.at(count))) {
         ++count;
     }
     return count;

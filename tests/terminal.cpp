@@ -68,7 +68,13 @@ void startSignalsAsAsked(const TerminalOptions& options) {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     startSignalsAsAsked(options);
-    setenv("LC_ALL", options.locale.c_str(), 1);
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        unsetenv(variable);
+    }
+    for (const std::string& setting : options.locale) {
+        const std::size_t equals = setting.find('=');
+        setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
     if (!options.outputPath.empty()) {
         redirectOutput(options);
     }

@@ -39,7 +39,8 @@ struct TerminalOptions {
     // fileSizeLimit bytes (RLIMIT_FSIZE, with SIGXFSZ ignored, so that a write past it fails).
     std::string outputPath;
     unsigned long fileSizeLimit = 0;
-    std::string locale = "C.UTF-8";  // its LC_ALL
+    // Its locale variables, such as "LC_ALL=C.UTF-8"; LC_ALL, LC_CTYPE and LANG are unset otherwise.
+    std::vector<std::string> locale = {"LC_ALL=C.UTF-8"};
     std::vector<int> ignoredSignals; // as a script's & leaves SIGINT and SIGQUIT ignored
     std::vector<int> blockedSignals;
     void (*changeSettings)(termios&) = nullptr; // what stty did to the terminal before it starts

@@ -177,7 +177,7 @@ struct KeyCase {
     std::string keys;
     std::string typedAhead = "ls";
     std::string left = typedAhead;
-    std::string locale = "C.UTF-8";
+    std::vector<std::string> locale = {"LC_ALL=C.UTF-8"};
 };
 
 void PrintTo(const KeyCase& key, std::ostream* os) {
@@ -200,8 +200,19 @@ KeyCase keyLeaving(const std::string& name, const std::string& keys, const std::
 
 // In a terminal that sends one byte a character (LANG=C xterm, a Latin-1 terminal).
 KeyCase singleByteKey(const std::string& name, const std::string& keys, const std::string& left = "ls") {
-    return KeyCase{name, keys, "ls", left, "C"};
+    return KeyCase{name, keys, "ls", left, {"LC_ALL=C"}};
 }
+
+// Under the locale that the variables name, installed or not: the first of LC_ALL, LC_CTYPE and
+// LANG that is set and not empty.
+KeyCase keyInLocale(const std::string& name, const std::string& keys, const std::vector<std::string>& locale,
+                    const std::string& left = "ls") {
+    return KeyCase{name, keys, "ls", left, locale};
+}
+
+// Taken whole in UTF-8, and as two keys in one byte a character.
+const std::string eAcute = "\xc3\xa9";
+const std::string eAcuteTail = "\xa9ls";
 
 class KeyPress : public AtThePrompt, public testing::WithParamInterface<KeyCase> {
 protected:
@@ -238,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         key("linux_console_f1", "\x1b[[A"), key("linux_console_f5", "\x1b[[E"), key("modified_enter", "\x1b[27;5;13~"),
         key("mouse_click", "\x1b[<0;12;5M"), key("mouse_report_far_out", "\x1b[<0;120;45M"),
         key("legacy_mouse_click", "\x1b[M !!"), key("legacy_mouse_report_far_out", "\x1b[M \xff\xff"),
-        key("st_ctrl_delete", "\x1b[M"), key("longest_control_sequence", longestKey),
+        keyAlone("st_ctrl_delete", "\x1b[M"), key("longest_control_sequence", longestKey),
         key("intermediate_byte", "\x1b[1 @"), key("two_intermediate_bytes", "\x1b[1 !p"),
         key("private_parameter_and_slash", "\x1b[?5/y"), key("rxvt_shift_insert", "\x1b[2$"),
         key("rxvt_shift_delete", "\x1b[3$"), key("rxvt_shift_f5", "\x1b[15$"), key("rxvt_ctrl_insert", "\x1b[2^"),
@@ -261,7 +272,19 @@ INSTANTIATE_TEST_SUITE_P(
         // One byte a character: a high byte is a key of its own, and what follows is not taken with it.
         singleByteKey("alt_letter_as_a_high_bit", "\xe1"), singleByteKey("latin1_letter", "\xe9"),
         singleByteKey("alt_latin1_letter", "\x1b\xe9"), singleByteKey("high_byte_like_a_4_byte_lead", "\xf0"),
-        singleByteKey("utf8_bytes_are_two_keys", "\xc3\xa9", "\xa9ls")),
+        singleByteKey("utf8_bytes_are_two_keys", "\xc3\xa9", "\xa9ls"),
+        // The locale's codeset, from its name alone, however it is spelt.
+        keyInLocale("euro_sign_in_a_utf8_locale_not_installed", "\xe2\x82\xac", {"LANG=en_US.UTF-8"}),
+        keyInLocale("ctrl_arrow_in_a_utf8_locale_not_installed", "\x1b[1;5A", {"LANG=en_US.UTF-8"}),
+        keyInLocale("codeset_in_lower_case_without_dash", eAcute, {"LC_CTYPE=eo_XX.utf8"}),
+        keyInLocale("codeset_before_a_modifier", eAcute, {"LANG=de_DE.UTF-8@euro"}),
+        keyInLocale("codeset_alone", eAcute, {"LC_CTYPE=UTF-8"}),
+        keyInLocale("empty_lc_all_is_passed_over", eAcute, {"LC_ALL=", "LANG=C.UTF-8"}),
+        keyInLocale("lc_all_before_lc_ctype", eAcute, {"LC_ALL=C", "LC_CTYPE=C.UTF-8"}, eAcuteTail),
+        keyInLocale("lc_ctype_before_lang", eAcute, {"LC_CTYPE=POSIX", "LANG=C.UTF-8"}, eAcuteTail),
+        keyInLocale("latin1_locale", "\xe1", {"LANG=de_DE.ISO-8859-1"}),
+        keyInLocale("latin1_letter_in_lang_c", "\xe1", {"LANG=C"}),
+        keyInLocale("no_locale_named", eAcute, {}, eAcuteTail)),
     [](const testing::TestParamInfo<KeyCase>& param) { return param.param.name; });
 
 // The bytes of a key arriving apart, as over a slow link: each one within the quiet time after
@@ -294,6 +317,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyTypedApart,
                                          ApartCase{"arrow_70ms_apart", "\x1b", "[Als", milliseconds(70)},
                                          ApartCase{"parameters_70ms_apart", "\x1b[1;", "5Cls", milliseconds(70)},
                                          ApartCase{"accented_letter_70ms_apart", "\xc3", "\xa9ls", milliseconds(70)},
+                                         ApartCase{"legacy_mouse_report_70ms_apart", "\x1b[M", " !!ls", milliseconds(70)},
+                                         ApartCase{"legacy_mouse_report_split_in_its_bytes", "\x1b[M !", "!ls",
+                                                   milliseconds(70)},
+                                         ApartCase{"st_ctrl_delete_then_ls_200ms_later", "\x1b[M", "ls",
+                                                   milliseconds(200), ""},
                                          ApartCase{"escape_then_ls_200ms_later", "\x1b", "ls", milliseconds(200), ""}),
                          [](const testing::TestParamInfo<ApartCase>& param) { return param.param.name; });
 

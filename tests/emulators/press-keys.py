@@ -41,8 +41,10 @@ BASE_KEYS = ["a", "Return", "Escape", "Up", "Down", "Left", "Right", "Home", "En
              "Insert", "Delete"] + ["F%d" % n for n in range(1, 13)]
 KEYS = ([modifier + key for modifier in ("", "shift+", "ctrl+", "alt+") for key in BASE_KEYS]
         + ["KP_Enter", "KP_Add", "KP_Divide", "KP_5", "KP_Home", "eacute", "EuroSign"])
-# A key that ends in a lone ESC is told from a longer key only after a moment of nothing.
-ALONE = {"Escape", "shift+Escape", "ctrl+Escape", "alt+Escape"}
+# What a key sends, in hexadecimal, that is also the start of a longer key: Escape, Alt+Escape and
+# st's Ctrl+Delete (ESC [ M, the start of a legacy mouse report) are told from one only after a
+# moment of nothing.
+ALONE = {"1b", "1b1b", "1b5b4d"}
 MARKER = "z"
 QUIET_TIME = 0.3  # seconds; the program's quiet time after ESC is 0.1
 
@@ -134,14 +136,14 @@ class Session:
         self.press(key)
         return read_when_there(os.path.join(self.work, name + ".sent"))
 
-    def survey_ended_by(self, key):
+    def survey_ended_by(self, key, sent):
         self.count += 1
         name = "survey%d" % self.count
         self.say("survey " + name)
         self.xdotool("windowfocus", "--sync", self.window)
         self.xdotool("type", "--delay", "10", "3\n1\n4\n1\n5\n")
         wait_for(self.in_single_key_mode, "the prompt's single-key mode")
-        if key in ALONE:
+        if sent in ALONE:
             self.press(key)
             time.sleep(QUIET_TIME)
             self.press(MARKER)
@@ -164,7 +166,7 @@ def check(name, program, report):
             if not sent:
                 kept.append(key)
                 continue
-            left, status, same = session.survey_ended_by(key)
+            left, status, same = session.survey_ended_by(key, sent)
             line = "%s: %-12s sends %-24s left %-8s status %s, settings %s" % (
                 name, key, sent, left or "nothing", status, same)
             report["lines"].append(line)

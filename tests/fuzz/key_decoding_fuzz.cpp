@@ -2,14 +2,16 @@
 //
 // The first byte of an input chooses the character set (bit 0: UTF-8 or one byte a character) and
 // how the rest is read (bit 1):
-// - as the bytes a terminal sent, all arrived at once: every key takes at least one byte and at
-//   most the bound, and once the bytes run out the decoder waits for one more at most once, for
-//   one quiet time, before it ends the key;
+// - as the bytes a terminal sent, in pieces of the length that bits 2 to 7 give (0: all in one),
+//   each piece arriving after a pause longer than the quiet time: every key takes at least one
+//   byte and at most the bound, none takes a byte of a later piece than its first byte's, and
+//   once a piece runs out the decoder waits for one more byte at most once, for one quiet time,
+//   before it ends the key;
 // - as the recipe for a row of well-formed keys typed at once: each key is taken whole, and no
 //   byte of the key after it.
-
 #include "key_decoding.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,18 +20,26 @@
 
 namespace {
 
-// The bytes of the stream that have arrived, read as the terminal's input queue is.
+// The bytes of the stream, read as the terminal's input queue is: a piece has arrived whole once
+// its first byte is read, and the next one comes only after a longer pause than the quiet time.
 struct Arrived {
     const std::string& bytes;
+    std::size_t piece = 0; // the length of a piece, or 0 for all in one
     std::size_t at = 0;
     int waits = 0; // reads that found nothing more and so waited for the quiet time
 
-    bool readByteSoon(unsigned char& byte) {
-        if (at == bytes.size()) {
+    [[nodiscard]] std::size_t pieceEnd(std::size_t of) const {
+        return piece == 0 ? bytes.size() : std::min(bytes.size(), (of / piece + 1) * piece);
+    }
+
+    unsigned char readByte() { return static_cast<unsigned char>(bytes[at++]); }
+
+    bool readByteSoon(unsigned char& byte, std::size_t end) {
+        if (at == end) {
             ++waits;
             return false;
         }
-        byte = static_cast<unsigned char>(bytes[at++]);
+        byte = readByte();
         return true;
     }
 };
@@ -42,21 +52,19 @@ void require(bool holds) {
 
 // Takes the next key from the stream, and checks that the decoder never waits twice for one key.
 std::size_t takeNextKey(Arrived& stream, KeyEncoding encoding) {
-    const auto first = static_cast<unsigned char>(stream.bytes[stream.at++]);
+    const std::size_t end = stream.pieceEnd(stream.at);
+    const unsigned char first = stream.readByte();
     const int waitsBefore = stream.waits;
-    const std::size_t taken = takeKey(
-        first, encoding,
-        [&stream, waitsBefore](unsigned char& byte) {
-            require(stream.waits == waitsBefore);
-            return stream.readByteSoon(byte);
-        },
-        [&stream] { return stream.bytes.size() - stream.at; });
+    const std::size_t taken = takeKey(first, encoding, [&stream, waitsBefore, end](unsigned char& byte) {
+        require(stream.waits == waitsBefore);
+        return stream.readByteSoon(byte, end);
+    });
     require(taken >= 1 && taken <= longestKey);
     return taken;
 }
 
-void decodeAnyStream(const std::string& bytes, KeyEncoding encoding) {
-    Arrived stream{bytes};
+void decodeAnyStream(const std::string& bytes, KeyEncoding encoding, std::size_t piece) {
+    Arrived stream{bytes, piece};
     std::size_t consumed = 0;
     while (stream.at < bytes.size()) {
         consumed += takeNextKey(stream, encoding);
@@ -190,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Recipe recipe{data + 1, size - 1};
         decodeWellFormedKeys(recipe, encoding);
     } else {
-        decodeAnyStream(std::string(data + 1, data + size), encoding);
+        decodeAnyStream(std::string(data + 1, data + size), encoding, data[0] >> 2U);
     }
     return 0;
 }

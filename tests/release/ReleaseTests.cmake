@@ -34,19 +34,37 @@ function(accident_survey_release_tests)
     set_tests_properties(${ARGN} PROPERTIES LABELS release FIXTURES_REQUIRED release TIMEOUT 120)
 endfunction()
 
-# What runs a target's program here: the emulator of its row, from qemu-user.
-function(accident_survey_runner result)
-    list(POP_FRONT targetRunner emulator)
-    find_program(ACCIDENT_SURVEY_${emulator} ${emulator})
-    if(NOT ACCIDENT_SURVEY_${emulator})
-        message(FATAL_ERROR "${emulator} is needed to test the ${target} download: apt-get install qemu-user")
+# What runs a target's program here on the oldest CPU that its packages admit: the emulator of its
+# row, from qemu-user, with the row's CPU.
+function(accident_survey_oldest_cpu_runner result)
+    find_program(ACCIDENT_SURVEY_${targetEmulator} ${targetEmulator})
+    if(NOT ACCIDENT_SURVEY_${targetEmulator})
+        message(FATAL_ERROR "${targetEmulator} is needed to test the ${target} download: apt-get install qemu-user")
     endif()
-    set(${result} ${ACCIDENT_SURVEY_${emulator}} ${targetRunner} PARENT_SCOPE)
+    set(${result} ${ACCIDENT_SURVEY_${targetEmulator}} -cpu ${targetOldestCpu} PARENT_SCOPE)
+endfunction()
+
+# The closing wait at a pseudo-terminal, as the developer build's tests run it: the key table (in
+# UTF-8, in one byte a character, in a UTF-8 locale that is named and not installed), an ending
+# signal, and a stop and fg.
+if(CMAKE_VERSION VERSION_LESS 3.25)
+    message(FATAL_ERROR "The release tests need CMake 3.25 or later, for gtest_discover_tests' TEST_FILTER")
+endif()
+function(accident_survey_test_download_at_a_terminal name)
+    gtest_discover_tests(survey-posix-tests
+        TEST_PREFIX "release.${name}.terminal."
+        TEST_FILTER "Keys/KeyPress.*:Signals/SignalDuringWait.*/sigterm:Signals/StopDuringWait.ContinuedInTheForegroundWaitsForOneKeyAgain/sigtstp"
+        EXTRA_ARGS ${ARGN}
+        NO_PRETTY_VALUES
+        PROPERTIES LABELS release FIXTURES_REQUIRED release TIMEOUT 120)
 endfunction()
 
 set(linuxComponents "GNU C Library=libc.a" "GNU C++ Library (libstdc++)=libstdc++.a" "GCC runtime libraries=libgcc.a")
 set(windowsComponents "GNU C++ Library (libstdc++)=libstdc++.a" "GCC runtime libraries=libssp.a"
     "winpthreads, of mingw-w64=libpthread.a" "mingw-w64 runtime=libmingwex.a")
+
+# The amd64 Debian package, whose summary and description every RPM package shares.
+accident_survey_debian_package(amd64 someDebianPackage)
 
 set(compilers "")
 foreach(target IN LISTS accidentSurveyTargets)
@@ -115,70 +133,100 @@ foreach(target IN LISTS accidentSurveyTargets)
         continue()
     endif()
 
-    accident_survey_debian_package(${targetDebianArchitecture} deb)
-    string(REGEX REPLACE "\\.deb$" "" package "${deb}")
-    set(package ${unpacked}/${package})
-    set(fromPackage ${package}/usr/bin/accident-survey)
     list(APPEND compilers ${targetTriplet}-g++)
-
-    # The RPM package, installed with rpm into an empty root, where its program is run.
-    accident_survey_rpm_package(${targetRpmArchitecture} rpm)
-    set(rpmTests rpm-${targetRpmArchitecture})
-    set(rpmRoot ${unpacked}/${rpmTests}-root)
-    set(fromRpm ${rpmRoot}/usr/bin/accident-survey)
-    if(targetRunner STREQUAL "native")
-        # In a root directory that holds nothing but the program.
-        accident_survey_test_download(${target} release ${releaseScripts}/in-empty-root.sh ${emptyRoot} /accident-survey)
-        accident_survey_test_download(deb-${targetDebianArchitecture} release ${fromPackage})
-        accident_survey_test_download(${rpmTests} ${rpmTests} ${fromRpm})
-    else()
-        # Under qemu's user-mode emulation, which needs no system files either for a static program.
-        accident_survey_runner(runner)
-        accident_survey_test_download(${target} release ${runner} ${archive}/bin/accident-survey)
-        accident_survey_test_download(deb-${targetDebianArchitecture} release ${runner} ${fromPackage})
-        accident_survey_test_download(${rpmTests} ${rpmTests} ${runner} ${fromRpm})
+    set(fromArchive ${archive}/bin/accident-survey)
+    set(native OFF)
+    if(targetProcessor STREQUAL CMAKE_HOST_SYSTEM_PROCESSOR)
+        set(native ON)
     endif()
-    add_test(NAME release.${rpmTests}.package
-        COMMAND ${releaseScripts}/check-rpm-package.sh ${ACCIDENT_SURVEY_RELEASE_DIR}/${rpm} ${targetRpmArchitecture}
-            ${ACCIDENT_SURVEY_RELEASE_DIR}/${deb} ${archive} ${sourceDateEpoch} ${PROJECT_SOURCE_DIR}/packaging/rpmlint.toml
-            ${accidentSurveyRpmPackageFiles})
-    add_test(NAME release.${rpmTests}.install
-        COMMAND ${releaseScripts}/rpm-root.sh install ${rpmRoot} ${ACCIDENT_SURVEY_RELEASE_DIR}/${rpm})
-    add_test(NAME release.${rpmTests}.erase COMMAND ${releaseScripts}/rpm-root.sh erase ${rpmRoot})
-    add_test(NAME release.${rpmTests}.bill-of-materials
-        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_RELEASE_DIR}/${rpm}
-            ${archive}/share/doc/accident-survey/NOTICES ${sourceDateEpoch})
-    accident_survey_release_tests(release.${rpmTests}.package release.${rpmTests}.install release.${rpmTests}.erase
-        release.${rpmTests}.bill-of-materials)
-    set_tests_properties(release.${rpmTests}.install PROPERTIES FIXTURES_SETUP ${rpmTests})
-    set_tests_properties(release.${rpmTests}.erase PROPERTIES FIXTURES_CLEANUP ${rpmTests})
+
+    # Each program on the oldest CPU of its packages, the archive's at a terminal there too; on this
+    # machine's own CPU natively as well: in a root directory that holds nothing but the program, at
+    # a terminal, and in real terminal emulators.
+    accident_survey_oldest_cpu_runner(oldestCpu)
+    set(runner ${oldestCpu})
+    accident_survey_test_download(${target} release ${oldestCpu} ${fromArchive})
+    accident_survey_test_download_at_a_terminal(${target} ${oldestCpu} ${fromArchive})
+    if(native)
+        set(runner "")
+        accident_survey_test_download(${target}.native release ${releaseScripts}/in-empty-root.sh ${emptyRoot}
+            /accident-survey)
+        accident_survey_test_download_at_a_terminal(${target}.native ${fromArchive})
+        if(TEST emulators)
+            add_test(NAME release.${target}.emulators
+                COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/emulators/press-keys.py ${fromArchive})
+            set_tests_properties(release.${target}.emulators PROPERTIES LABELS release FIXTURES_REQUIRED release
+                TIMEOUT 900 SKIP_RETURN_CODE 77)
+        endif()
+    endif()
 
     add_test(NAME release.${target}.hardening
-        COMMAND ${releaseScripts}/check-hardening.sh ${ACCIDENT_SURVEY_READELF} ${archive}/bin/accident-survey
+        COMMAND ${releaseScripts}/check-hardening.sh ${ACCIDENT_SURVEY_READELF} ${fromArchive}
             ${targetMachine} ${targetLinking})
     add_test(NAME release.${target}.hardening-claims
         COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-hardening-claims.py ${PROJECT_SOURCE_DIR}/README.md
-            ${target} ${targetTriplet}-g++ ${archive}/bin/accident-survey)
+            ${target} ${targetTriplet}-g++ ${fromArchive})
     add_test(NAME release.${target}.notices
         COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py ${archive}/share/doc/accident-survey/NOTICES
             full ${targetTriplet}-g++ ${linuxComponents} -- LGPL-2.1 GPL-3)
-    add_test(NAME release.deb-${targetDebianArchitecture}.notices
-        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py
-            ${package}/usr/share/doc/accident-survey/copyright
-            debian ${targetTriplet}-g++ ${linuxComponents} -- LGPL-2.1 GPL-3)
-    add_test(NAME release.deb-${targetDebianArchitecture}.package
-        COMMAND ${releaseScripts}/check-debian-package.sh ${ACCIDENT_SURVEY_RELEASE_DIR}/${deb}
-            ${targetDebianArchitecture} ${archive} ${sourceDateEpoch} ${targetTriplet}-g++)
     add_test(NAME release.${target}.bill-of-materials
         COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py
             ${ACCIDENT_SURVEY_RELEASE_DIR}/${archiveName}
             ${archive}/share/doc/accident-survey/NOTICES ${sourceDateEpoch})
-    add_test(NAME release.deb-${targetDebianArchitecture}.bill-of-materials
-        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_RELEASE_DIR}/${deb}
-            ${package}/usr/share/doc/accident-survey/copyright ${sourceDateEpoch})
-    accident_survey_release_tests(release.${target}.bill-of-materials release.deb-${targetDebianArchitecture}.bill-of-materials)
-    accident_survey_release_tests(release.${target}.hardening release.${target}.hardening-claims release.${target}.notices
-        release.deb-${targetDebianArchitecture}.notices release.deb-${targetDebianArchitecture}.package)
+    accident_survey_release_tests(release.${target}.hardening release.${target}.hardening-claims
+        release.${target}.notices release.${target}.bill-of-materials)
+
+    # The Debian package, where the row has one: its program run, its fields, notices and lintian.
+    if(targetDebianArchitecture)
+        accident_survey_debian_package(${targetDebianArchitecture} deb)
+        string(REGEX REPLACE "\\.deb$" "" package "${deb}")
+        set(package ${unpacked}/${package})
+        set(debTests deb-${targetDebianArchitecture})
+        accident_survey_test_download(${debTests} release ${runner} ${package}/usr/bin/accident-survey)
+        add_test(NAME release.${debTests}.notices
+            COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py
+                ${package}/usr/share/doc/accident-survey/copyright
+                debian ${targetTriplet}-g++ ${linuxComponents} -- LGPL-2.1 GPL-3)
+        add_test(NAME release.${debTests}.package
+            COMMAND ${releaseScripts}/check-debian-package.sh ${ACCIDENT_SURVEY_RELEASE_DIR}/${deb}
+                ${targetDebianArchitecture} ${archive} ${sourceDateEpoch} ${targetTriplet}-g++)
+        add_test(NAME release.${debTests}.bill-of-materials
+            COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_RELEASE_DIR}/${deb}
+                ${package}/usr/share/doc/accident-survey/copyright ${sourceDateEpoch})
+        accident_survey_release_tests(release.${debTests}.notices release.${debTests}.package
+            release.${debTests}.bill-of-materials)
+    endif()
+
+    # The RPM package: its header, files and rpmlint; installed with rpm into an empty root, where its
+    # program is run; installed as users install it, with dnf and with zypper, each into a root of
+    # its own, where its program is run too.
+    accident_survey_rpm_package(${targetRpmArchitecture} rpm)
+    set(rpmTests rpm-${targetRpmArchitecture})
+    add_test(NAME release.${rpmTests}.package
+        COMMAND ${releaseScripts}/check-rpm-package.sh ${ACCIDENT_SURVEY_RELEASE_DIR}/${rpm} ${targetRpmArchitecture}
+            ${ACCIDENT_SURVEY_RELEASE_DIR}/${someDebianPackage} ${archive} ${sourceDateEpoch}
+            ${PROJECT_SOURCE_DIR}/packaging/rpmlint.toml ${accidentSurveyRpmPackageFiles})
+    add_test(NAME release.${rpmTests}.bill-of-materials
+        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_RELEASE_DIR}/${rpm}
+            ${archive}/share/doc/accident-survey/NOTICES ${sourceDateEpoch})
+    accident_survey_release_tests(release.${rpmTests}.package release.${rpmTests}.bill-of-materials)
+    foreach(installer IN ITEMS rpm dnf zypper)
+        set(installTests ${rpmTests})
+        if(NOT installer STREQUAL "rpm")
+            set(installTests ${installer}-${targetRpmArchitecture})
+        endif()
+        set(rpmRoot ${unpacked}/${installTests}-root)
+        add_test(NAME release.${installTests}.install
+            COMMAND ${releaseScripts}/rpm-root.sh ${installer} install ${rpmRoot} ${ACCIDENT_SURVEY_RELEASE_DIR}/${rpm}
+                ${targetRpmArchitecture})
+        add_test(NAME release.${installTests}.erase
+            COMMAND ${releaseScripts}/rpm-root.sh ${installer} erase ${rpmRoot})
+        accident_survey_release_tests(release.${installTests}.install release.${installTests}.erase)
+        set_tests_properties(release.${installTests}.install release.${installTests}.erase PROPERTIES TIMEOUT 300)
+        set_tests_properties(release.${installTests}.install PROPERTIES FIXTURES_SETUP ${installTests})
+        set_tests_properties(release.${installTests}.erase PROPERTIES FIXTURES_CLEANUP ${installTests})
+        accident_survey_test_download(${installTests} ${installTests} ${runner} ${rpmRoot}/usr/bin/accident-survey)
+    endforeach()
 endforeach()
 
 add_test(NAME release.buildinfo
@@ -192,10 +240,9 @@ add_test(NAME release.downloads
 set_tests_properties(release.downloads PROPERTIES FIXTURES_SETUP release LABELS release TIMEOUT 120)
 
 # The package for this machine's own architecture, installed as a user would.
-accident_survey_debian_package(amd64 amd64Package)
 add_test(NAME release.deb-amd64.fresh-root-install
     COMMAND ${releaseScripts}/install-in-fresh-root.sh
-        ${ACCIDENT_SURVEY_RELEASE_DIR}/${amd64Package})
+        ${ACCIDENT_SURVEY_RELEASE_DIR}/${someDebianPackage})
 set_tests_properties(release.deb-amd64.fresh-root-install
     PROPERTIES LABELS release FIXTURES_REQUIRED release TIMEOUT 600)
 

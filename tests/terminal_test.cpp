@@ -312,18 +312,17 @@ TEST_P(KeyTypedApart, EndsTheWaitAndLeavesWhatFollowsTheKey) {
     EXPECT_EQ(end.leftUnread, inHex(GetParam().left));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyTypedApart,
-                         testing::Values(ApartCase{"arrow_20ms_apart", "\x1b", "[Als", milliseconds(20)},
-                                         ApartCase{"arrow_70ms_apart", "\x1b", "[Als", milliseconds(70)},
-                                         ApartCase{"parameters_70ms_apart", "\x1b[1;", "5Cls", milliseconds(70)},
-                                         ApartCase{"accented_letter_70ms_apart", "\xc3", "\xa9ls", milliseconds(70)},
-                                         ApartCase{"legacy_mouse_report_70ms_apart", "\x1b[M", " !!ls", milliseconds(70)},
-                                         ApartCase{"legacy_mouse_report_split_in_its_bytes", "\x1b[M !", "!ls",
-                                                   milliseconds(70)},
-                                         ApartCase{"st_ctrl_delete_then_ls_200ms_later", "\x1b[M", "ls",
-                                                   milliseconds(200), ""},
-                                         ApartCase{"escape_then_ls_200ms_later", "\x1b", "ls", milliseconds(200), ""}),
-                         [](const testing::TestParamInfo<ApartCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyTypedApart,
+    testing::Values(ApartCase{"arrow_20ms_apart", "\x1b", "[Als", milliseconds(20)},
+                    ApartCase{"arrow_70ms_apart", "\x1b", "[Als", milliseconds(70)},
+                    ApartCase{"parameters_70ms_apart", "\x1b[1;", "5Cls", milliseconds(70)},
+                    ApartCase{"accented_letter_70ms_apart", "\xc3", "\xa9ls", milliseconds(70)},
+                    ApartCase{"legacy_mouse_report_70ms_apart", "\x1b[M", " !!ls", milliseconds(70)},
+                    ApartCase{"legacy_mouse_report_split_in_its_bytes", "\x1b[M !", "!ls", milliseconds(70)},
+                    ApartCase{"st_ctrl_delete_then_ls_200ms_later", "\x1b[M", "ls", milliseconds(200), ""},
+                    ApartCase{"escape_then_ls_200ms_later", "\x1b", "ls", milliseconds(200), ""}),
+    [](const testing::TestParamInfo<ApartCase>& param) { return param.param.name; });
 
 TEST_F(AtThePrompt, ALoneEscapeEndsTheWaitWithinAMoment) {
     typeKeys(run, "\x1b");

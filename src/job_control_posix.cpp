@@ -1,6 +1,7 @@
 #include "job_control_posix.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 
 #include <unistd.h>
@@ -61,20 +62,34 @@ Handler currentHandler(int signal) {
 
 // How a signal's coming is recorded: its handler puts this one, which does nothing, in its own
 // place. The next look at the signal's action tells that it came, and a second copy of it finds
-// a handler all the same, instead of the default action.
+// a handler all the same, instead of the default action. A stop is recorded so too, and never by
+// generating a stop signal here, which would discard a SIGCONT that came meanwhile.
 void signalCame(int /*signal*/) {}
 
+// Handlers keep errno, which the code that they interrupt may be about to read.
 void noteSignal(int signal) {
+    const int interrupted = errno;
     setAction(signal, signalCame);
+    errno = interrupted;
 }
 
-// A stop is recorded as a stop of the system's own: pending, with its default action, and blocked
-// while this handler runs and after it, until the wait has put the terminal back. A SIGCONT that
-// comes meanwhile discards it, as the system discards any stop still pending, and a second copy
-// of it is one with it.
-void noteStop(int signal) {
-    setAction(signal, SIG_DFL);
-    static_cast<void>(raise(signal));
+constexpr std::array stopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+// A SIGCONT cancels the stops recorded before it, as the system discards the stops still pending
+// when it generates one. Handlers run one at a time, in the order the system delivers the signals,
+// so a stop recorded after this stays recorded.
+void noteContinue(int signal) {
+    const int interrupted = errno;
+    struct sigaction catching {}; // this handler's, whose mask every caught signal's handler has
+    sigaction(signal, nullptr, &catching);
+    setAction(signal, signalCame);
+    catching.sa_handler = noteSignal;
+    for (const int stop : stopSignals) {
+        if (currentHandler(stop) == signalCame) {
+            sigaction(stop, &catching, nullptr);
+        }
+    }
+    errno = interrupted;
 }
 
 sigset_t signalSet(int signal) {
@@ -98,7 +113,7 @@ sigset_t caughtSet(const WaitSignals& signals) {
 // Handlers run with every caught signal blocked, so that one never runs inside another.
 void catchSignal(const WaitSignal& entry, const sigset_t& during) {
     struct sigaction catching {};
-    catching.sa_handler = entry.effect == SignalEffect::stops ? noteStop : noteSignal;
+    catching.sa_handler = entry.effect == SignalEffect::continues ? noteContinue : noteSignal;
     catching.sa_mask = during;
     sigaction(entry.number, &catching, nullptr);
 }
@@ -118,19 +133,6 @@ bool isPending(int signal) {
     return sigismember(&pending, signal) == 1;
 }
 
-// A stop that was asked for has its default action; still pending, it is to be carried out, and
-// gone, a SIGCONT has cancelled it.
-void takeStop(const WaitSignal& entry, const sigset_t& during, CaughtSignals& caught) {
-    if (currentHandler(entry.number) != SIG_DFL) {
-        return;
-    }
-    if (!isPending(entry.number)) {
-        catchSignal(entry, during);
-    } else if (caught.stop == 0) {
-        caught.stop = entry.number;
-    }
-}
-
 // Takes the SIGCONT that ended a stop, so that the wait sets up again only once. False if none
 // came: the program was not stopped.
 bool takeContinue() {
@@ -143,14 +145,20 @@ bool takeContinue() {
     return true;
 }
 
-// The stop signal, pending and with its default action, is let through: the program stops here,
-// and goes on from here when it is continued. (A SIGCONT that came since has discarded it, and in
-// a process group that no shell can continue the system discards it; the program then goes on
-// at once.)
+// The stop is carried out with the stop signal's default action: generated while it is blocked,
+// then let through, so that the program stops here and goes on from here when it is continued. A
+// SIGCONT that came since the stop was asked for cancels it: one pending is looked for at the last
+// moment before the stop signal is generated, and one that comes after that discards the stop
+// signal still pending, as the system discards any. In a process group that no shell can continue
+// the system discards it too; the program then goes on at once.
 void carryOutStop(const WaitSignals& signals, int stopSignal) {
-    const sigset_t stop = signalSet(stopSignal);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    if (!isPending(SIGCONT)) {
+        setAction(stopSignal, SIG_DFL);
+        static_cast<void>(raise(stopSignal));
+        const sigset_t stop = signalSet(stopSignal);
+        sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+        sigprocmask(SIG_BLOCK, &stop, nullptr);
+    }
     catchSignal(WaitSignal{stopSignal, SignalEffect::stops}, caughtSet(signals));
 }
 
@@ -196,14 +204,9 @@ bool catchesSignal(const WaitSignals& signals, int signal) {
     return entry != nullptr && entry->caught;
 }
 
-// Not the stops: one that is asked for stays pending until the wait carries it out.
 void letPendingSignalsIn(const WaitSignals& signals) {
-    sigset_t letIn = signals.outside;
-    for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
-        sigaddset(&letIn, stop);
-    }
     sigset_t blocked;
-    sigprocmask(SIG_SETMASK, &letIn, &blocked);
+    sigprocmask(SIG_SETMASK, &signals.outside, &blocked);
     sigprocmask(SIG_SETMASK, &blocked, nullptr);
 }
 
@@ -215,16 +218,14 @@ CaughtSignals takeCaughtSignals(const WaitSignals& signals) {
         if (!entry.caught) {
             continue;
         }
-        if (entry.effect == SignalEffect::stops) {
-            takeStop(entry, during, caught);
-            continue;
-        }
         if (currentHandler(entry.number) != signalCame) {
             continue;
         }
         catchSignal(entry, during);
         if (entry.effect == SignalEffect::continues) {
             caught.resumed = true;
+        } else if (entry.effect == SignalEffect::stops) {
+            caught.stop = caught.stop == 0 ? entry.number : caught.stop;
         } else if (caught.ending == 0) {
             caught.ending = entry.number;
         }
@@ -243,7 +244,6 @@ bool stopInBackground(const WaitSignals& signals) {
     if (!catchesSignal(signals, SIGTTOU)) {
         return false;
     }
-    setAction(SIGTTOU, SIG_DFL);
     kill(0, SIGTTOU);
     carryOutStop(signals, SIGTTOU);
     return takeContinue();

@@ -25,8 +25,9 @@ constexpr std::size_t waitSignalRoom = 96;
 // The caught signals stay blocked during the wait, except where the wait lets them in, so that
 // none slips in between a look and a wait. A caught signal's handler records its coming by
 // putting a handler in its own place that does nothing, so that further copies of it change
-// nothing until the wait has looked; a stop's handler makes it pending again with its default
-// action, to be carried out once the terminal is put back (see job_control_posix.cpp).
+// nothing until the wait has looked; a stop is recorded so too, and carried out once the terminal
+// is put back, and SIGCONT's handler cancels the stops recorded before it (see
+// job_control_posix.cpp).
 struct WaitSignals {
     std::array<WaitSignal, waitSignalRoom> table{}; // ordered by number, count of them used
     std::size_t count = 0;

@@ -440,6 +440,26 @@ TEST_F(AtThePrompt, AStopThatASigcontOvertakesIsCancelled) {
     EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + afterTheKey());
 }
 
+// A SIGCONT close behind a SIGTSTP, at whatever moment of the stop's handling it comes: before the
+// stop's handler runs, while it runs, while the wait puts the terminal back (its output is held
+// meanwhile, so that the stop cannot be carried out before the SIGCONT comes), cancels the stop,
+// and the prompt is shown again.
+TEST_F(AtThePrompt, ASigcontCloseBehindAStopCancelsItWheneverItComes) {
+    for (int delay = 0; delay < 100; ++delay) {
+        holdOutput(run, true);
+        kill(run.program, SIGTSTP);
+        for (const auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < std::chrono::microseconds(delay);) {
+        }
+        kill(run.program, SIGCONT);
+        holdOutput(run, false);
+        ASSERT_TRUE(waitForText(run, "\r\n" + prompt, milliseconds(2000)))
+            << "with the SIGCONT " << delay << " µs after the stop: " << testing::PrintToString(shownSincePrompt());
+    }
+    expectWaitingForAKey();
+    expectOneKeyEndsTheWait();
+}
+
 // In a process group that no shell can continue the system discards a stop, and the wait goes on.
 class InAnOrphanedProcessGroup : public AtThePrompt {
 protected:

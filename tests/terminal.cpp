@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,14 +120,15 @@ bool changesSoon(pid_t program, int& status) {
 }
 
 // Like a job-control shell when its job stops: takes the terminal back and puts back its own
-// settings, says how the program stopped, and takes commands from the terminal: "fg", "bg" or
-// "wait" (see terminal.h). True when status has been updated meanwhile.
-bool handleStop(pid_t program, int& status, const termios& before) {
+// settings (as they were when it last gave the job the terminal or continued it), says how the
+// program stopped, and takes commands from the terminal: "fg", "bg" or "wait" (see terminal.h).
+// True when status has been updated meanwhile.
+bool handleStop(pid_t program, int& status, termios& shells) {
     tcsetpgrp(STDIN_FILENO, getpgrp());
     termios atStop{};
     tcgetattr(STDIN_FILENO, &atStop);
-    tcsetattr(STDIN_FILENO, TCSANOW, &before);
-    say(stopLine(WSTOPSIG(status), sameSettings(before, atStop)).c_str());
+    tcsetattr(STDIN_FILENO, TCSANOW, &shells);
+    say(stopLine(WSTOPSIG(status), sameSettings(shells, atStop)).c_str());
     std::fflush(stdout);
     bool stopped = true;
     for (;;) {
@@ -134,6 +136,7 @@ bool handleStop(pid_t program, int& status, const termios& before) {
         if (read(STDIN_FILENO, command.data(), command.size() - 1) <= 0) {
             _exit(124);
         }
+        tcgetattr(STDIN_FILENO, &shells);
         if (std::strncmp(command.data(), "fg", 2) == 0) {
             tcsetpgrp(STDIN_FILENO, program);
             if (stopped) {
@@ -154,6 +157,21 @@ bool handleStop(pid_t program, int& status, const termios& before) {
         stopped = false;
         say(inBackgroundLine.c_str());
     }
+}
+
+// In the reporter of an orphaned program, on SIGUSR2: the terminal goes to another job, a process
+// of its own that does nothing and ends with the reporter, so that the program's process group
+// is in the background.
+void giveTerminalAway(int /*signal*/) {
+    const pid_t other = fork();
+    if (other == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (;;) {
+            pause();
+        }
+    }
+    setpgid(other, other);
+    tcsetpgrp(STDIN_FILENO, other);
 }
 
 // Runs inside the terminal, in the place of a shell: the program runs as a job of its own, in
@@ -178,7 +196,9 @@ bool handleStop(pid_t program, int& status, const termios& before) {
         execProgram(command, options, gate[0]);
     }
     close(gate[0]);
-    if (!options.orphaned) {
+    if (options.orphaned) {
+        std::signal(SIGUSR2, giveTerminalAway);
+    } else {
         setpgid(program, program);
         tcsetpgrp(STDIN_FILENO, program);
     }
@@ -188,6 +208,7 @@ bool handleStop(pid_t program, int& status, const termios& before) {
 
     int status = 0;
     bool known = false;
+    termios shells = before;
     for (;;) {
         if (!known) {
             waitForChange(program, status);
@@ -195,7 +216,7 @@ bool handleStop(pid_t program, int& status, const termios& before) {
         if (!WIFSTOPPED(status)) {
             break;
         }
-        known = handleStop(program, status, before);
+        known = handleStop(program, status, shells);
     }
     tcsetpgrp(STDIN_FILENO, getpgrp());
     termios after{};
@@ -250,6 +271,14 @@ bool waitUntilInSystemCall(pid_t process, long call) {
         usleep(10000);
     }
     return false;
+}
+
+char processState(pid_t process) {
+    std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+    std::string fields;
+    std::getline(file, fields);
+    const std::size_t name = fields.rfind(')');
+    return name == std::string::npos || name + 2 >= fields.size() ? '?' : fields[name + 2];
 }
 
 long processorTime(pid_t process) {

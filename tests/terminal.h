@@ -13,8 +13,9 @@
 // "[pid N]" first, waits for it and then writes "[end status=N signal=N same=B left=HEX]": how
 // it ended, whether the terminal's settings were the same as before it started, and the input it
 // left unread, in hexadecimal. When the program stops, the reporter takes the terminal back,
-// writes "[stopped signal=N same=B]" (B: whether the program had put the settings back) and reads
-// commands, as bash takes them: "fg" gives the program the terminal and continues it if it is
+// writes "[stopped signal=N same=B]" (B: whether the program had put back the settings that the
+// terminal had when the reporter last gave it the terminal or continued it), puts those back and
+// reads commands, as bash takes them: "fg" gives the program the terminal and continues it if it is
 // stopped (a job running in the background gets no SIGCONT); "bg" continues it in the
 // background, after which the reporter writes "[running in the background]" unless the program
 // stops again at once; "wait" waits until it stops again or ends.
@@ -45,7 +46,8 @@ struct TerminalOptions {
     std::vector<int> blockedSignals;
     void (*changeSettings)(termios&) = nullptr; // what stty did to the terminal before it starts
     // It runs in the reporter's own process group, which no shell can continue (orphaned), since
-    // the reporter's parent is outside the terminal's session.
+    // the reporter's parent is outside the terminal's session. SIGUSR2 to the reporter then gives
+    // the terminal to another process group, putting the program's in the background.
     bool orphaned = false;
 };
 
@@ -74,6 +76,10 @@ void holdOutput(const TerminalRun& run, bool hold);
 
 // Waits, for at most ten seconds, until the process is inside the system call numbered call.
 bool waitUntilInSystemCall(pid_t process, long call);
+
+// The process's state as the system shows it: R running, S sleeping, T stopped, Z ended, ...; ?
+// once it is gone.
+char processState(pid_t process);
 
 // The processor time that the process has used, in clock ticks.
 long processorTime(pid_t process);

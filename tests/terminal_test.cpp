@@ -250,11 +250,11 @@ INSTANTIATE_TEST_SUITE_P(
         key("mouse_click", "\x1b[<0;12;5M"), key("mouse_report_far_out", "\x1b[<0;120;45M"),
         key("legacy_mouse_click", "\x1b[M !!"), key("legacy_mouse_report_far_out", "\x1b[M \xff\xff"),
         keyAlone("st_ctrl_delete", "\x1b[M"), key("longest_control_sequence", longestKey),
-        key("intermediate_byte", "\x1b[1 @"), key("two_intermediate_bytes", "\x1b[1 !p"),
-        key("private_parameter_and_slash", "\x1b[?5/y"), key("rxvt_shift_insert", "\x1b[2$"),
-        key("rxvt_shift_delete", "\x1b[3$"), key("rxvt_shift_f5", "\x1b[15$"), key("rxvt_ctrl_insert", "\x1b[2^"),
-        key("rxvt_ctrl_shift_insert", "\x1b[2@"), key("konsole_shift_f3", "\x1bO2R"),
-        key("xterm_shift_f1_unmodified_function_keys", "\x1bO2P"),
+        key("alt_and_the_longest_control_sequence", "\x1b" + longestKey), key("intermediate_byte", "\x1b[1 @"),
+        key("two_intermediate_bytes", "\x1b[1 !p"), key("private_parameter_and_slash", "\x1b[?5/y"),
+        key("rxvt_shift_insert", "\x1b[2$"), key("rxvt_shift_delete", "\x1b[3$"), key("rxvt_shift_f5", "\x1b[15$"),
+        key("rxvt_ctrl_insert", "\x1b[2^"), key("rxvt_ctrl_shift_insert", "\x1b[2@"),
+        key("konsole_shift_f3", "\x1bO2R"), key("xterm_shift_f1_unmodified_function_keys", "\x1bO2P"),
         key("ctrl_keypad_enter_in_application_mode", "\x1bO5M"), key("old_vte_shift_f1", "\x1bO1;2P"),
         key("alt_arrow", "\x1b\x1b[A"), key("alt_arrow_in_application_mode", "\x1b\x1bOA"),
         key("alt_f5", "\x1b\x1b[15~"), key("alt_linux_console_f2", "\x1b\x1b[[B"),
@@ -266,12 +266,15 @@ INSTANTIATE_TEST_SUITE_P(
         keyLeaving("intermediates_past_the_bound", "\x1b[1" + std::string(40, ' ') + "~", std::string(9, ' ') + "~ls"),
         keyLeaving("esc_o_parameters_past_the_bound", "\x1bO" + std::string(40, '1') + "P",
                    std::string(8, '1') + "Pls"),
+        keyLeaving("lead_bytes_past_the_bound", std::string(40, '\xc3'), std::string(5, '\xc3') + "ls"),
+        key("esc_o_and_a_space", "\x1bO "), key("three_escapes", "\x1b\x1b\x1b"),
         // In UTF-8 a byte that cannot continue a character begins the next key, which is taken with it.
         key("stray_continuation_byte", "\xa9"), keyLeaving("lead_byte_then_a_letter", "\xe9", "s"),
         key("lead_byte_then_an_arrow", "\xe9\x1b[A"),
         // One byte a character: a high byte is a key of its own, and what follows is not taken with it.
         singleByteKey("alt_letter_as_a_high_bit", "\xe1"), singleByteKey("latin1_letter", "\xe9"),
         singleByteKey("alt_latin1_letter", "\x1b\xe9"), singleByteKey("high_byte_like_a_4_byte_lead", "\xf0"),
+        singleByteKey("high_byte_like_a_6_byte_lead", "\xfc"),
         singleByteKey("utf8_bytes_are_two_keys", "\xc3\xa9", "\xa9ls"),
         // The locale's codeset, from its name alone, however it is spelt.
         keyInLocale("euro_sign_in_a_utf8_locale_not_installed", "\xe2\x82\xac", {"LANG=en_US.UTF-8"}),
@@ -328,6 +331,21 @@ TEST_F(AtThePrompt, ALoneEscapeEndsTheWaitWithinAMoment) {
     typeKeys(run, "\x1b");
     // So a key typed well after it is the shell's.
     ASSERT_TRUE(waitForText(run, afterTheKey(), milliseconds(1000))) << run.screen;
+}
+
+// A key typed more than the quiet time after a lone Escape is not the program's: the shell's next
+// command, which reads one byte and shows it, gets it.
+TEST_F(Terminal, AKeyTypedOverTheQuietTimeAfterEscapeIsTheNextCommands) {
+    closeTerminal(run);
+    std::vector<std::string> command = {"sh", "-c", "\"$@\"; head -c 1", "sh"};
+    command.insert(command.end(), surveyCommand().begin(), surveyCommand().end());
+    ASSERT_NO_FATAL_FAILURE(start(command, {}));
+    ASSERT_NO_FATAL_FAILURE(surveyUpToThePrompt());
+    typeApart("\x1b", "z\r", milliseconds(120));
+
+    const Ending end = ending();
+    EXPECT_EQ(end.status, 0);
+    EXPECT_NE(shownAfterPrompt().find('z'), std::string::npos) << testing::PrintToString(shownAfterPrompt());
 }
 
 struct SignalCase {
@@ -408,6 +426,33 @@ TEST_F(AtThePrompt, ASecondCopyOfAnEndingSignalBeforeTheWaitLooksChangesNothing)
     EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + atTerminal("\n" + endLine(-1, SIGRTMIN, true, "")));
 }
 
+// The last signal of the table that the wait catches, the highest real-time one, held back in the
+// same way until the prompt is shown again.
+TEST_F(AtThePrompt, TheHighestRealTimeSignalEndsItAfterThePromptShownAgain) {
+    holdOutput(run, true);
+    kill(run.program, SIGCONT);
+    ASSERT_TRUE(waitUntilInSystemCall(run.program, SYS_write));
+    kill(run.program, SIGRTMAX);
+    holdOutput(run, false);
+
+    expectEndedBy(SIGRTMAX);
+    EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + atTerminal("\n" + endLine(-1, SIGRTMAX, true, "")));
+}
+
+// A stop and an ending signal that come together: the program ends, with the terminal put back,
+// and does not stop first.
+TEST_F(AtThePrompt, AStopAndAnEndingSignalTogetherEndIt) {
+    holdOutput(run, true);
+    kill(run.program, SIGCONT);
+    ASSERT_TRUE(waitUntilInSystemCall(run.program, SYS_write));
+    kill(run.program, SIGTSTP);
+    kill(run.program, SIGHUP);
+    holdOutput(run, false);
+
+    expectEndedBy(SIGHUP);
+    EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + atTerminal("\n" + endLine(-1, SIGHUP, true, "")));
+}
+
 TEST_F(AtThePrompt, ContinuedWithoutAStopShowsThePromptAgainOnALineOfItsOwn) {
     kill(run.program, SIGCONT);
     ASSERT_TRUE(waitForText(run, prompt)) << run.screen;
@@ -477,6 +522,26 @@ TEST_F(InAnOrphanedProcessGroup, AStopDoesNotStopTheWait) {
     EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + afterTheKey());
 }
 
+// Continued once another job has the terminal, it cannot stop itself there: it waits for a signal
+// without using the processor, writing to the terminal or changing its settings.
+TEST_F(InAnOrphanedProcessGroup, ContinuedInTheBackgroundItWaitsWithoutSpinning) {
+    kill(run.reporter, SIGUSR2);
+    for (int i = 0; i < 1000 && tcgetpgrp(run.master) == run.reporter; ++i) {
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    ASSERT_NE(tcgetpgrp(run.master), run.reporter);
+    const termios before = terminalSettings(run);
+    kill(run.program, SIGCONT);
+    ASSERT_TRUE(waitUntilInSystemCall(run.program, SYS_pselect6));
+
+    const long used = processorTime(run.program);
+    EXPECT_FALSE(waitForText(run, "\n", milliseconds(300))) << testing::PrintToString(shownSincePrompt());
+    EXPECT_LE(processorTime(run.program) - used, 5);
+    EXPECT_EQ(processState(run.program), 'S');
+    const termios after = terminalSettings(run);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+}
+
 // A program started with a signal ignored (as a script's & starts it with SIGINT and SIGQUIT
 // ignored) or blocked leaves it so: the signal's key is then a key like any other, and the signal
 // from elsewhere changes nothing.
@@ -529,6 +594,50 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalSetAside,
                                          SetAsideCase{"sigtstp_ignored", SIGTSTP, false, ""},
                                          SetAsideCase{"sigtstp_blocked", SIGTSTP, true, ""}),
                          [](const testing::TestParamInfo<SetAsideCase>& param) { return param.param.name; });
+
+// SIGCONT continues the program whatever it was started with, so the wait catches it even when
+// it was started ignored: a SIGCONT still shows the prompt again, and a stop, bg and fg still
+// bring the wait back.
+class WithSigcontIgnored : public AtThePrompt {
+protected:
+    TerminalOptions options() override {
+        TerminalOptions startWith;
+        startWith.ignoredSignals.push_back(SIGCONT);
+        return startWith;
+    }
+};
+
+TEST_F(WithSigcontIgnored, ASigcontShowsThePromptAgain) {
+    kill(run.program, SIGCONT);
+    expectPromptAgainAfter("\r\n");
+}
+
+TEST_F(WithSigcontIgnored, AStopBgAndFgBringTheWaitBack) {
+    kill(run.program, SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(waitForStop(SIGTSTP));
+    typeKeys(run, "bg\r");
+    ASSERT_TRUE(waitForText(run, "bg\r\n")) << run.screen;
+    ASSERT_TRUE(waitForText(run, "]\r\n")) << run.screen;
+    typeKeys(run, "fg\r");
+    expectPromptAgainAfter("fg\r\n");
+}
+
+// A stop that came while the program had it blocked, during the questions, stays pending and
+// blocked: the wait does not carry it out.
+TEST_F(Terminal, AStopBlockedFromTheStartAndSentDuringTheQuestionsDoesNotStopTheWait) {
+    closeTerminal(run);
+    TerminalOptions startWith;
+    startWith.blockedSignals.push_back(SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(start(surveyCommand(), startWith));
+    ASSERT_NO_FATAL_FAILURE(answerUpToTheLastQuestion());
+    kill(run.program, SIGTSTP);
+    typeKeys(run, "5\r");
+    ASSERT_TRUE(waitForText(run, prompt)) << run.screen;
+    EXPECT_FALSE(waitForText(run, "[stopped", milliseconds(100))) << run.screen;
+
+    expectOneKeyEndsTheWait();
+    EXPECT_EQ(run.screen.find("[stopped"), std::string::npos) << run.screen;
+}
 
 // Stopped during the wait from elsewhere (kill -TSTP, or kill -STOP, which cannot be caught),
 // then continued. At SIGTSTP the program ends the prompt line itself; SIGSTOP gives it no chance.
@@ -704,10 +813,14 @@ TEST_F(Terminal, WithSigttouIgnoredTheBackgroundWaitWaitsForASignal) {
     kill(-job, SIGTSTP); // the whole job, as Ctrl-Z stops it
     ASSERT_TRUE(waitForText(run, "[stopped signal=20")) << run.screen;
     ASSERT_TRUE(waitForText(run, "]\r\n")) << run.screen;
-    typeKeys(run, "bg\r");
-    // The end of the prompt line comes from cat when it goes on, before the reporter speaks or after.
-    ASSERT_TRUE(waitForText(run, "bg\r\n")) << run.screen;
+    // A command typed straight after bg is the shell's, which reads it once it has seen the job go
+    // on: the program must not read the terminal from the background meanwhile. The end of the
+    // prompt line comes from cat when it goes on, before the reporter speaks or after.
+    typeKeys(run, "bg\rls\r");
+    ASSERT_TRUE(waitForText(run, "bg\r\nls\r\n")) << run.screen;
     ASSERT_TRUE(waitForText(run, atTerminal(inBackgroundLine))) << run.screen;
+    ASSERT_TRUE(waitForText(run, atTerminal(inBackgroundLine))) << run.screen;
+    EXPECT_EQ(processState(survey), 'S');
 
     const std::size_t shown = run.screen.size();
     const long before = processorTime(survey);
@@ -725,6 +838,61 @@ TEST_F(Terminal, WithSigttouIgnoredTheBackgroundWaitWaitsForASignal) {
     ASSERT_EQ(tcgetpgrp(run.master), job);
     kill(-job, SIGCONT);
     expectPromptAgainAfter("");
+}
+
+// A job of the program and a cat behind a pipe, run by sh as a shell runs a pipeline.
+class InAPipeline : public Terminal {
+protected:
+    void SetUp() override {
+        std::vector<std::string> command = {"bash", "-c", script(), "bash"};
+        command.insert(command.end(), surveyCommand().begin(), surveyCommand().end());
+        ASSERT_NO_FATAL_FAILURE(start(command, {}));
+        ASSERT_NO_FATAL_FAILURE(surveyUpToThePrompt());
+        survey = childNamed(run.program, "accident-survey");
+        cat = childNamed(run.program, "cat");
+        ASSERT_GT(survey, 0);
+        ASSERT_GT(cat, 0);
+    }
+
+    virtual std::string script() { return "\"$@\" | cat"; }
+
+    pid_t survey = -1;
+    pid_t cat = -1;
+};
+
+// Continued in the background, the program stops its whole job, as the system does when a
+// program of a job touches the terminal there, so that the shell sees the job stopped.
+TEST_F(InAPipeline, ContinuedInTheBackgroundItStopsTheWholeJob) {
+    kill(-run.program, SIGTSTP);
+    ASSERT_TRUE(waitForText(run, "[stopped signal=20")) << run.screen;
+    ASSERT_TRUE(waitForText(run, "]\r\n")) << run.screen;
+    typeKeys(run, "bg\r");
+
+    ASSERT_TRUE(waitForText(run, stoppedAtTerminal(SIGTTOU, true))) << run.screen;
+    EXPECT_EQ(processState(survey), 'T');
+    EXPECT_EQ(processState(cat), 'T');
+    typeKeys(run, "fg\r");
+    ASSERT_TRUE(waitForText(run, "fg\r\n" + prompt)) << run.screen;
+    expectWaitingForAKey();
+}
+
+// Standard output a pipe whose reader has gone: the end of the prompt line that a SIGTERM makes
+// the program write fails, and the program still ends by SIGTERM, not by SIGPIPE.
+class ToAPipeWhoseReaderGoes : public InAPipeline {
+protected:
+    std::string script() override { return "\"$@\" | cat; echo \"[program status ${PIPESTATUS[0]}]\""; }
+};
+
+TEST_F(ToAPipeWhoseReaderGoes, ASigtermEndsTheProgramBySigterm) {
+    kill(cat, SIGKILL);
+    for (int i = 0; i < 1000 && processState(cat) != '?' && processState(cat) != 'Z'; ++i) {
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    kill(survey, SIGTERM);
+
+    ASSERT_TRUE(waitForText(run, "[program status " + std::to_string(128 + SIGTERM) + "]")) << run.screen;
+    const Ending end = ending();
+    EXPECT_TRUE(end.sameSettings);
 }
 
 // Standard input a terminal that is not the program's controlling terminal: nobody can press a key

@@ -132,8 +132,12 @@ int awaitKey(KeyWait& wait, const WaitSignals& signals) {
                 return 0;
             }
             stopAsAsked(signals, caught.stop);
+            // What came while it was stopped is looked at before the prompt is shown again: a
+            // signal that ends the program then ends it without a prompt.
+            wait.singleKeyOn = false;
+            continue;
         }
-        if (caught.stop != 0 || caught.resumed) {
+        if (caught.resumed) {
             wait.singleKeyOn = false;
         }
         if (!wait.singleKeyOn && inForeground() && !showPrompt(wait)) {

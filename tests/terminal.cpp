@@ -252,6 +252,20 @@ std::string stopLine(int signal, bool sameSettings) {
     return "\n[stopped signal=" + std::to_string(signal) + " same=" + std::to_string(sameSettings ? 1 : 0) + "]\n";
 }
 
+void changeSettings(const TerminalRun& run, void (*change)(termios&)) {
+    const int terminal = open(ptsname(run.master), O_RDWR | O_NOCTTY);
+    termios settings{};
+    if (terminal < 0 || tcgetattr(terminal, &settings) != 0) {
+        throw std::runtime_error("could not read the terminal's settings");
+    }
+    change(settings);
+    const bool changed = tcsetattr(terminal, TCSANOW, &settings) == 0;
+    close(terminal);
+    if (!changed) {
+        throw std::runtime_error("could not change the terminal's settings");
+    }
+}
+
 void holdOutput(const TerminalRun& run, bool hold) {
     const int terminal = open(ptsname(run.master), O_RDWR | O_NOCTTY);
     if (terminal < 0 || tcflow(terminal, hold ? TCOOFF : TCOON) != 0) {

@@ -71,6 +71,9 @@ std::string endLine(int status, int signal, bool sameSettings, const std::string
 std::string stopLine(int signal, bool sameSettings);
 extern const std::string inBackgroundLine;
 
+// Changes the terminal's settings from outside, as stty in another window would.
+void changeSettings(const TerminalRun& run, void (*change)(termios&));
+
 // Holds back everything written to the terminal, as Ctrl-S does, or lets it go on again.
 void holdOutput(const TerminalRun& run, bool hold);
 

@@ -720,6 +720,32 @@ TEST_P(StopDuringWait, TwoEndingSignalsWhileStoppedEndItByTheFirst) {
     kill(run.program, SIGTERM);
     typeKeys(run, "fg\r");
     expectEndedBy(SIGHUP);
+    EXPECT_EQ(shownSincePrompt(), GetParam().atStop + "fg\r\n" + atTerminal(endLine(-1, SIGHUP, true, "")));
+}
+
+TEST_P(StopDuringWait, EndedWhileInTheBackgroundShowsNoEmptyLine) {
+    ASSERT_NO_FATAL_FAILURE(stop());
+    ASSERT_NO_FATAL_FAILURE(toTheBackground());
+    kill(run.program, SIGHUP);
+    kill(run.program, SIGCONT);
+    typeKeys(run, "fg\r");
+    expectEndedBy(SIGHUP);
+    EXPECT_EQ(run.screen.substr(run.screen.rfind("fg\r\n")), "fg\r\n" + atTerminal(endLine(-1, SIGHUP, true, "")));
+}
+
+// The shell's own settings, changed while the program was stopped (stty -echo), stay as they are
+// while it runs in the background, and nothing is written from there.
+TEST_P(StopDuringWait, ContinuedInTheBackgroundKeepsTheShellsSettings) {
+    ASSERT_NO_FATAL_FAILURE(stop());
+    changeSettings(run, [](termios& settings) { settings.c_lflag &= ~static_cast<tcflag_t>(ECHO); });
+    const std::size_t said = run.seen;
+    typeKeys(run, "bg\r");
+    ASSERT_TRUE(waitForText(run, "]\r\n")) << run.screen;
+    const std::string answer = run.screen.substr(said, run.seen - said);
+    EXPECT_TRUE(answer == atTerminal(inBackgroundLine) || answer == stoppedAtTerminal(SIGTTOU, true)) << answer;
+    EXPECT_FALSE(waitForText(run, "\n", milliseconds(100))) << testing::PrintToString(run.screen.substr(said));
+    const termios meanwhile = terminalSettings(run);
+    EXPECT_EQ(meanwhile.c_lflag & static_cast<tcflag_t>(ICANON | ECHO), static_cast<tcflag_t>(ICANON));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -730,13 +756,18 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"sigstop", SIGSTOP, prompt + stoppedAtTerminal(SIGSTOP, false)}),
     [](const testing::TestParamInfo<StopCase>& param) { return param.param.name; });
 
-// Settings that users commonly give the terminal before they run the program: a stop and fg
-// still show exactly one prompt on a line of its own.
+// Settings that users commonly give the terminal before they run the program, and that whoever
+// had the terminal while it was stopped may change: a stop and fg still show exactly one prompt,
+// on a line of its own, and no empty line. A terminal already in single-key mode (from stty, or
+// left so by a program that SIGSTOP stopped) shows after a SIGSTOP nothing the wait could tell
+// from its own prompt line, unless its settings were changed meanwhile.
 struct SettingsCase {
     std::string name;
     void (*change)(termios&);
     bool echo;
     int stop;
+    void (*meanwhile)(termios&) = nullptr; // what stty did while the program was stopped
+    bool singleKeyAlready = false;         // change gives the settings of the wait's single-key mode
 };
 
 void PrintTo(const SettingsCase& settings, std::ostream* os) {
@@ -757,6 +788,33 @@ void rawWithoutFlowControl(termios& settings) {
     settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
 }
 
+void rawLike(termios& settings) {
+    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+}
+
+void singleKeyAlready(termios& settings) {
+    rawWithoutFlowControl(settings);
+    settings.c_cc[VSUSP] = _POSIX_VDISABLE;
+}
+
+void flowControl(termios& settings) {
+    settings.c_iflag |= IXON;
+}
+
+void tabsExpanded(termios& settings) {
+    settings.c_oflag = (settings.c_oflag & ~static_cast<tcflag_t>(TABDLY)) | TAB3;
+}
+
+void modemLinesIgnored(termios& settings) {
+    settings.c_cflag ^= CLOCAL;
+}
+
+SettingsCase changedMeanwhile(const std::string& name, void (*meanwhile)(termios&)) {
+    return SettingsCase{name, singleKeyAlready, false, SIGSTOP, meanwhile, true};
+}
+
 class StartSettings : public AtThePrompt, public testing::WithParamInterface<SettingsCase> {
 protected:
     TerminalOptions options() override {
@@ -769,10 +827,14 @@ protected:
 TEST_P(StartSettings, AfterAStopAndFgThePromptStandsOnceOnALineOfItsOwn) {
     kill(run.program, GetParam().stop);
     ASSERT_NO_FATAL_FAILURE(waitForStop(GetParam().stop));
+    if (GetParam().meanwhile != nullptr) {
+        changeSettings(run, GetParam().meanwhile);
+    }
     typeKeys(run, "fg\r");
     const std::string echoed = GetParam().echo ? "fg\r\n" : "";
-    const std::string atStop = GetParam().stop == SIGTSTP ? prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true)
-                                                          : prompt + stoppedAtTerminal(SIGSTOP, false);
+    const std::string atStop = GetParam().stop == SIGTSTP
+                                   ? prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true)
+                                   : prompt + stoppedAtTerminal(SIGSTOP, GetParam().singleKeyAlready);
     expectPromptAgainAfter(echoed);
     EXPECT_EQ(shownSincePrompt(), atStop + echoed + prompt + afterTheKey());
 }
@@ -784,7 +846,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingsCase{"ixon_and_susp_off_sigtstp", noFlowControlNorSuspend, true, SIGTSTP},
                     SettingsCase{"ixon_and_susp_off_sigstop", noFlowControlNorSuspend, true, SIGSTOP},
                     SettingsCase{"icanon_echo_and_ixon_off_sigtstp", rawWithoutFlowControl, false, SIGTSTP},
-                    SettingsCase{"icanon_echo_and_ixon_off_sigstop", rawWithoutFlowControl, false, SIGSTOP}),
+                    SettingsCase{"icanon_echo_and_ixon_off_sigstop", rawWithoutFlowControl, false, SIGSTOP},
+                    SettingsCase{"raw_like_sigstop", rawLike, false, SIGSTOP},
+                    SettingsCase{"single_key_mode_already_sigtstp", singleKeyAlready, false, SIGTSTP, nullptr, true},
+                    changedMeanwhile("single_key_mode_then_ixon_on_sigstop", flowControl),
+                    changedMeanwhile("single_key_mode_then_tab3_sigstop", tabsExpanded),
+                    changedMeanwhile("single_key_mode_then_clocal_changed_sigstop", modemLinesIgnored)),
     [](const testing::TestParamInfo<SettingsCase>& param) { return param.param.name; });
 
 // The child of parent that runs the program called name, or -1.

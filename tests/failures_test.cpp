@@ -8,7 +8,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <fcntl.h>
@@ -118,6 +121,63 @@ INSTANTIATE_TEST_SUITE_P(
         // Input ends too, but only after the output has failed.
         FailureCase{"full_device_no_input", toFullDevice("", false), "", diagnostic(unwritable, ENOSPC)}),
     [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+
+// Standard output a file that fills up: the run ends at the first write that fails, and the
+// message names the reason of the failure that ended it, not that of a call made after it (the
+// failed read's, then the write that ends the open question line; the write's, where standard
+// input is no terminal).
+struct FullFileCase {
+    std::string name;
+    RunOptions options;
+    std::string fits; // what fits in the file
+    std::string err;
+};
+
+void PrintTo(const FullFileCase& full, std::ostream* os) {
+    *os << full.name;
+}
+
+class FullFile : public testing::TestWithParam<FullFileCase> {};
+
+TEST_P(FullFile, TheMessageNamesTheFailureThatEndedTheRun) {
+    const std::string path = testing::TempDir() + "accident-survey-full-" + GetParam().name;
+    std::ofstream{path};
+    RunOptions options = GetParam().options;
+    options.stdoutPath = path;
+    options.fileSizeLimit = GetParam().fits.size();
+    const RunResult result = runSurvey(options);
+    std::ifstream file(path);
+    std::ostringstream written;
+    written << file.rdbuf();
+    std::remove(path.c_str());
+
+    EXPECT_EQ(written.str(), GetParam().fits);
+    EXPECT_EQ(result.err, GetParam().err);
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+RunOptions answered(const std::string& input) {
+    RunOptions options;
+    options.input = input;
+    return options;
+}
+
+std::string questionsAndFirstReportLine() {
+    std::string dialogue;
+    for (const std::string& region : surveyRegions) {
+        dialogue += question(region);
+    }
+    const std::string wholeReport = report("South", "1");
+    return dialogue + wholeReport.substr(0, wholeReport.find('\n') + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, FullFile,
+                         testing::Values(FullFileCase{"after_the_first_report_line", answered("3\n1\n4\n1\n5\n"),
+                                                      questionsAndFirstReportLine(), diagnostic(unwritable, EFBIG)},
+                                         FullFileCase{"after_the_first_question_with_input_a_directory",
+                                                      readFrom("/", O_RDONLY), question("North"),
+                                                      diagnostic(unreadable, EISDIR)}),
+                         [](const testing::TestParamInfo<FullFileCase>& param) { return param.param.name; });
 
 TEST(WriteError, ReaderThatGoesAwayEndsTheProgramBySigpipe) {
     RunOptions options;

@@ -60,6 +60,11 @@ void closeFd(int& fd) {
     if (!options.stdoutPath.empty()) {
         const int file = open(options.stdoutPath.c_str(), O_WRONLY);
         dup2(file, STDOUT_FILENO);
+        if (options.fileSizeLimit != 0) {
+            const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_IGN);
+        }
     } else {
         dup2(out.write, STDOUT_FILENO);
     }

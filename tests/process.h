@@ -16,10 +16,11 @@ struct RunOptions {
     bool closeStdout = false;
     std::string stdinPath; // a file to read standard input from, in place of a pipe, opened with stdinFlags
     int stdinFlags = 0;
-    std::string stdoutPath;        // a file to write standard output to, in place of a pipe
-    bool stdoutReaderGone = false; // nobody reads the standard output pipe
-    bool ignoreSigpipe = false;    // the program starts with SIGPIPE ignored
-    unsigned long memoryLimit = 0; // the program's address space limit in bytes (RLIMIT_AS); 0 for none
+    std::string stdoutPath;          // a file to write standard output to, in place of a pipe
+    unsigned long fileSizeLimit = 0; // the most bytes that file may grow to (RLIMIT_FSIZE, SIGXFSZ ignored); 0 for any
+    bool stdoutReaderGone = false;   // nobody reads the standard output pipe
+    bool ignoreSigpipe = false;      // the program starts with SIGPIPE ignored
+    unsigned long memoryLimit = 0;   // the program's address space limit in bytes (RLIMIT_AS); 0 for none
     std::chrono::milliseconds timeout{10000};
 };
 

@@ -141,7 +141,7 @@ class FullFile : public testing::TestWithParam<FullFileCase> {};
 
 TEST_P(FullFile, TheMessageNamesTheFailureThatEndedTheRun) {
     const std::string path = testing::TempDir() + "accident-survey-full-" + GetParam().name;
-    std::ofstream{path};
+    std::ofstream(path).close();
     RunOptions options = GetParam().options;
     options.stdoutPath = path;
     options.fileSizeLimit = GetParam().fits.size();

@@ -524,11 +524,15 @@ TEST_F(InAnOrphanedProcessGroup, AStopDoesNotStopTheWait) {
 
 // Continued once another job has the terminal, it cannot stop itself there: it waits for a signal
 // without using the processor, writing to the terminal or changing its settings.
-TEST_F(InAnOrphanedProcessGroup, ContinuedInTheBackgroundItWaitsWithoutSpinning) {
+void giveTheTerminalToAnotherJob(const TerminalRun& run) {
     kill(run.reporter, SIGUSR2);
     for (int i = 0; i < 1000 && tcgetpgrp(run.master) == run.reporter; ++i) {
         std::this_thread::sleep_for(milliseconds(10));
     }
+}
+
+TEST_F(InAnOrphanedProcessGroup, ContinuedInTheBackgroundItWaitsWithoutSpinning) {
+    giveTheTerminalToAnotherJob(run);
     ASSERT_NE(tcgetpgrp(run.master), run.reporter);
     const termios before = terminalSettings(run);
     kill(run.program, SIGCONT);
@@ -911,17 +915,25 @@ TEST_F(Terminal, WithSigttouIgnoredTheBackgroundWaitWaitsForASignal) {
 class InAPipeline : public Terminal {
 protected:
     void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(startTheJobUpToThePrompt());
+        ASSERT_NO_FATAL_FAILURE(findTheJobsProcesses());
+    }
+
+    void startTheJobUpToThePrompt() {
         std::vector<std::string> command = {"bash", "-c", script(), "bash"};
         command.insert(command.end(), surveyCommand().begin(), surveyCommand().end());
         ASSERT_NO_FATAL_FAILURE(start(command, {}));
-        ASSERT_NO_FATAL_FAILURE(surveyUpToThePrompt());
+        surveyUpToThePrompt();
+    }
+
+    void findTheJobsProcesses() {
         survey = childNamed(run.program, "accident-survey");
         cat = childNamed(run.program, "cat");
         ASSERT_GT(survey, 0);
         ASSERT_GT(cat, 0);
     }
 
-    virtual std::string script() { return "\"$@\" | cat"; }
+    virtual std::string script() { return R"("$@" | cat)"; }
 
     pid_t survey = -1;
     pid_t cat = -1;
@@ -947,7 +959,7 @@ TEST_F(InAPipeline, ContinuedInTheBackgroundItStopsTheWholeJob) {
 // the program write fails, and the program still ends by SIGTERM, not by SIGPIPE.
 class ToAPipeWhoseReaderGoes : public InAPipeline {
 protected:
-    std::string script() override { return "\"$@\" | cat; echo \"[program status ${PIPESTATUS[0]}]\""; }
+    std::string script() override { return R"("$@" | cat; echo "[program status ${PIPESTATUS[0]}]")"; }
 };
 
 TEST_F(ToAPipeWhoseReaderGoes, ASigtermEndsTheProgramBySigterm) {

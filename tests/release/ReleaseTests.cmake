@@ -1,10 +1,12 @@
 # Included from tests/CMakeLists.txt: the downloads in ACCIDENT_SURVEY_RELEASE_DIR, as
 # scripts/release makes them for each target of cmake/Targets.cmake, each unpacked (the fixture
 # "release") and tested on its own platform with the same pipe-level table as the program built
-# here, its headers, its notices and, for a Debian package, its fields and contents, lintian,
-# and for amd64 an install in a fresh root; each RPM package's header, files and rpmlint, and
-# its program run from an empty root that rpm installed it into; each Windows Installer package
-# installed in a fresh Wine prefix, its program run from PATH, and removed.
+# here, each Linux one on the oldest CPU that its packages admit and at a pseudo-terminal there
+# (the x86-64 one natively too, and in real terminal emulators), its headers, its notices and,
+# for a Debian package, its fields and contents, lintian, and for amd64 an install in a fresh
+# root; each RPM package's header, files and rpmlint, and its program run from empty roots that
+# rpm, dnf and zypper installed it into; each Windows Installer package installed in a fresh
+# Wine prefix, its program run from PATH, and removed.
 include(windows/WindowsChecks.cmake)
 include(${PROJECT_SOURCE_DIR}/cmake/Targets.cmake)
 find_program(ACCIDENT_SURVEY_READELF readelf REQUIRED)

@@ -411,47 +411,43 @@ TEST_F(AtThePrompt, EveryCopyOfABurstOfEndingSignalsFindsTheTerminalRestored) {
     EXPECT_EQ(shownAfterPrompt().substr(0, 2), "\r\n");
 }
 
-// Real-time signals queue: two copies are there together when the wait lets signals in, so the
-// second comes after the wait has taken the first and before it has looked. The terminal's output
-// is held back while the program shows its prompt again after a SIGCONT, in single-key mode.
-TEST_F(AtThePrompt, ASecondCopyOfAnEndingSignalBeforeTheWaitLooksChangesNothing) {
+// Signals that come while the program shows its prompt again after a SIGCONT, in single-key mode,
+// with the terminal's output held back meanwhile, so that they are there together when the wait
+// lets signals in. Real-time signals queue: of two copies, the second comes after the wait has
+// taken the first and before it has looked. The highest real-time signal is the last that the
+// wait catches. A stop that comes with an ending signal is not carried out.
+struct HeldBackCase {
+    std::string name;
+    std::vector<int> signals;
+    int endsBy;
+};
+
+void PrintTo(const HeldBackCase& heldBack, std::ostream* os) {
+    *os << heldBack.name;
+}
+
+class SignalsWhileThePromptShowsAgain : public AtThePrompt, public testing::WithParamInterface<HeldBackCase> {};
+
+TEST_P(SignalsWhileThePromptShowsAgain, EndTheProgramAfterThePrompt) {
     holdOutput(run, true);
     kill(run.program, SIGCONT);
     ASSERT_TRUE(waitUntilInSystemCall(run.program, SYS_write));
-    kill(run.program, SIGRTMIN);
-    kill(run.program, SIGRTMIN);
+    for (const int signal : GetParam().signals) {
+        kill(run.program, signal);
+    }
     holdOutput(run, false);
 
-    expectEndedBy(SIGRTMIN);
-    EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + atTerminal("\n" + endLine(-1, SIGRTMIN, true, "")));
+    const int signal = GetParam().endsBy;
+    expectEndedBy(signal);
+    EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + atTerminal("\n" + endLine(-1, signal, true, "")));
 }
 
-// The last signal of the table that the wait catches, the highest real-time one, held back in the
-// same way until the prompt is shown again.
-TEST_F(AtThePrompt, TheHighestRealTimeSignalEndsItAfterThePromptShownAgain) {
-    holdOutput(run, true);
-    kill(run.program, SIGCONT);
-    ASSERT_TRUE(waitUntilInSystemCall(run.program, SYS_write));
-    kill(run.program, SIGRTMAX);
-    holdOutput(run, false);
-
-    expectEndedBy(SIGRTMAX);
-    EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + atTerminal("\n" + endLine(-1, SIGRTMAX, true, "")));
-}
-
-// A stop and an ending signal that come together: the program ends, with the terminal put back,
-// and does not stop first.
-TEST_F(AtThePrompt, AStopAndAnEndingSignalTogetherEndIt) {
-    holdOutput(run, true);
-    kill(run.program, SIGCONT);
-    ASSERT_TRUE(waitUntilInSystemCall(run.program, SYS_write));
-    kill(run.program, SIGTSTP);
-    kill(run.program, SIGHUP);
-    holdOutput(run, false);
-
-    expectEndedBy(SIGHUP);
-    EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + atTerminal("\n" + endLine(-1, SIGHUP, true, "")));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalsWhileThePromptShowsAgain,
+    testing::Values(HeldBackCase{"second_copy_of_an_ending_signal", {SIGRTMIN, SIGRTMIN}, SIGRTMIN},
+                    HeldBackCase{"highest_real_time_signal", {SIGRTMAX}, SIGRTMAX},
+                    HeldBackCase{"stop_and_an_ending_signal", {SIGTSTP, SIGHUP}, SIGHUP}),
+    [](const testing::TestParamInfo<HeldBackCase>& param) { return param.param.name; });
 
 TEST_F(AtThePrompt, ContinuedWithoutAStopShowsThePromptAgainOnALineOfItsOwn) {
     kill(run.program, SIGCONT);
@@ -727,11 +723,12 @@ TEST_P(StopDuringWait, TwoEndingSignalsWhileStoppedEndItByTheFirst) {
     EXPECT_EQ(shownSincePrompt(), GetParam().atStop + "fg\r\n" + atTerminal(endLine(-1, SIGHUP, true, "")));
 }
 
-TEST_P(StopDuringWait, EndedWhileInTheBackgroundShowsNoEmptyLine) {
+// Stopped again from the background (or running there), then a SIGHUP that fg lets in: the end
+// comes with no prompt shown again and no empty line.
+TEST_P(StopDuringWait, ASighupAfterBgEndsItAtFgWithNoEmptyLine) {
     ASSERT_NO_FATAL_FAILURE(stop());
     ASSERT_NO_FATAL_FAILURE(toTheBackground());
     kill(run.program, SIGHUP);
-    kill(run.program, SIGCONT);
     typeKeys(run, "fg\r");
     expectEndedBy(SIGHUP);
     EXPECT_EQ(run.screen.substr(run.screen.rfind("fg\r\n")), "fg\r\n" + atTerminal(endLine(-1, SIGHUP, true, "")));

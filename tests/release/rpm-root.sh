@@ -46,7 +46,7 @@ run_installer() {
 
 # A package with no files, built in $home.
 other_package() {
-    cat >"$home/other.spec" <<'SPEC'
+    cat >"$home/other-package.recipe" <<'RECIPE'
 Name: other-package
 Version: 1
 Release: 1
@@ -56,8 +56,8 @@ BuildArch: noarch
 %description
 Another package of the system.
 %files
-SPEC
-    rpmbuild --quiet -bb --define "_topdir $home/rpmbuild" "$home/other.spec" >/dev/null
+RECIPE
+    rpmbuild --quiet -bb --define "_topdir $home/rpmbuild" "$home/other-package.recipe" >/dev/null
     echo "$home"/rpmbuild/RPMS/noarch/other-package-1-1.noarch.rpm
 }
 

@@ -163,12 +163,8 @@ RunOptions answered(const std::string& input) {
 }
 
 std::string questionsAndFirstReportLine() {
-    std::string dialogue;
-    for (const std::string& region : surveyRegions) {
-        dialogue += question(region);
-    }
     const std::string wholeReport = report("South", "1");
-    return dialogue + wholeReport.substr(0, wholeReport.find('\n') + 1);
+    return everyQuestion() + wholeReport.substr(0, wholeReport.find('\n') + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, FullFile,

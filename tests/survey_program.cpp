@@ -88,6 +88,14 @@ std::string question(const std::string& region) {
     return "How many accidents happened in " + region + ": ";
 }
 
+std::string everyQuestion() {
+    std::string questions;
+    for (const std::string& region : surveyRegions) {
+        questions += question(region);
+    }
+    return questions;
+}
+
 std::string report(const std::string& region, const std::string& total) {
     return "The smallest accident is on the " + region + " region.\nIt has a total of " + total + " accident(s).\n";
 }

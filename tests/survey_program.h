@@ -24,6 +24,8 @@ std::string closingPause(const std::string& out);
 extern const std::vector<std::string> surveyRegions;
 extern const std::string keyPrompt;
 std::string question(const std::string& region);
+// The five questions, as a run whose answers are all accepted writes them.
+std::string everyQuestion();
 std::string report(const std::string& region, const std::string& total);
 
 extern const std::string notANumber;

@@ -228,6 +228,21 @@ void giveTerminalAway(int /*signal*/) {
     _exit(0);
 }
 
+// The terminal as another window's stty or tty sees it: not as its controlling terminal.
+int openFromOutside(const TerminalRun& run) {
+    return open(ptsname(run.master), O_RDWR | O_NOCTTY);
+}
+
+// The fields of the process's /proc stat line after its command's name, which is in parentheses
+// and may hold anything; empty once the process is gone.
+std::string statusAfterName(pid_t process) {
+    std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+    std::string fields;
+    std::getline(file, fields);
+    const std::size_t name = fields.rfind(')');
+    return name == std::string::npos ? "" : fields.substr(name + 1);
+}
+
 } // namespace
 
 std::string inHex(const std::string& bytes) {
@@ -253,7 +268,7 @@ std::string stopLine(int signal, bool sameSettings) {
 }
 
 void changeSettings(const TerminalRun& run, void (*change)(termios&)) {
-    const int terminal = open(ptsname(run.master), O_RDWR | O_NOCTTY);
+    const int terminal = openFromOutside(run);
     termios settings{};
     if (terminal < 0 || tcgetattr(terminal, &settings) != 0) {
         throw std::runtime_error("could not read the terminal's settings");
@@ -267,7 +282,7 @@ void changeSettings(const TerminalRun& run, void (*change)(termios&)) {
 }
 
 void holdOutput(const TerminalRun& run, bool hold) {
-    const int terminal = open(ptsname(run.master), O_RDWR | O_NOCTTY);
+    const int terminal = openFromOutside(run);
     if (terminal < 0 || tcflow(terminal, hold ? TCOOFF : TCOON) != 0) {
         throw std::runtime_error("could not hold the terminal's output");
     }
@@ -288,19 +303,15 @@ bool waitUntilInSystemCall(pid_t process, long call) {
 }
 
 char processState(pid_t process) {
-    std::ifstream file("/proc/" + std::to_string(process) + "/stat");
-    std::string fields;
-    std::getline(file, fields);
-    const std::size_t name = fields.rfind(')');
-    return name == std::string::npos || name + 2 >= fields.size() ? '?' : fields[name + 2];
+    std::istringstream after(statusAfterName(process));
+    char state = '?';
+    after >> state;
+    return state;
 }
 
 long processorTime(pid_t process) {
-    std::ifstream file("/proc/" + std::to_string(process) + "/stat");
-    std::string fields;
-    std::getline(file, fields);
-    // After the command's name in parentheses: the state, ten more fields, then user and system time.
-    std::istringstream after(fields.substr(fields.rfind(')') + 1));
+    // The state, ten more fields, then user and system time.
+    std::istringstream after(statusAfterName(process));
     std::string skipped;
     for (int i = 0; i < 11; ++i) {
         after >> skipped;

@@ -333,13 +333,18 @@ TEST_F(AtThePrompt, ALoneEscapeEndsTheWaitWithinAMoment) {
     ASSERT_TRUE(waitForText(run, afterTheKey(), milliseconds(1000))) << run.screen;
 }
 
+// The program run by a bash script, as "$@" in it, in the place of a shell's command line.
+std::vector<std::string> inAScript(const std::string& script) {
+    std::vector<std::string> command = {"bash", "-c", script, "bash"};
+    command.insert(command.end(), surveyCommand().begin(), surveyCommand().end());
+    return command;
+}
+
 // A key typed more than the quiet time after a lone Escape is not the program's: the shell's next
 // command, which reads one byte and shows it, gets it.
 TEST_F(Terminal, AKeyTypedOverTheQuietTimeAfterEscapeIsTheNextCommands) {
     closeTerminal(run);
-    std::vector<std::string> command = {"sh", "-c", "\"$@\"; head -c 1", "sh"};
-    command.insert(command.end(), surveyCommand().begin(), surveyCommand().end());
-    ASSERT_NO_FATAL_FAILURE(start(command, {}));
+    ASSERT_NO_FATAL_FAILURE(start(inAScript(R"("$@"; head -c 1)"), {}));
     ASSERT_NO_FATAL_FAILURE(surveyUpToThePrompt());
     typeApart("\x1b", "z\r", milliseconds(120));
 
@@ -518,8 +523,7 @@ TEST_F(InAnOrphanedProcessGroup, AStopDoesNotStopTheWait) {
     EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + afterTheKey());
 }
 
-// Continued once another job has the terminal, it cannot stop itself there: it waits for a signal
-// without using the processor, writing to the terminal or changing its settings.
+// As a shell does when another job comes to the foreground (see TerminalOptions::orphaned).
 void giveTheTerminalToAnotherJob(const TerminalRun& run) {
     kill(run.reporter, SIGUSR2);
     for (int i = 0; i < 1000 && tcgetpgrp(run.master) == run.reporter; ++i) {
@@ -527,6 +531,8 @@ void giveTheTerminalToAnotherJob(const TerminalRun& run) {
     }
 }
 
+// Continued once another job has the terminal, it cannot stop itself there: it waits for a signal
+// without using the processor, writing to the terminal or changing its settings.
 TEST_F(InAnOrphanedProcessGroup, ContinuedInTheBackgroundItWaitsWithoutSpinning) {
     giveTheTerminalToAnotherJob(run);
     ASSERT_NE(tcgetpgrp(run.master), run.reporter);
@@ -768,7 +774,6 @@ struct SettingsCase {
     bool echo;
     int stop;
     void (*meanwhile)(termios&) = nullptr; // what stty did while the program was stopped
-    bool singleKeyAlready = false;         // change gives the settings of the wait's single-key mode
 };
 
 void PrintTo(const SettingsCase& settings, std::ostream* os) {
@@ -813,7 +818,7 @@ void modemLinesIgnored(termios& settings) {
 }
 
 SettingsCase changedMeanwhile(const std::string& name, void (*meanwhile)(termios&)) {
-    return SettingsCase{name, singleKeyAlready, false, SIGSTOP, meanwhile, true};
+    return SettingsCase{name, singleKeyAlready, false, SIGSTOP, meanwhile};
 }
 
 class StartSettings : public AtThePrompt, public testing::WithParamInterface<SettingsCase> {
@@ -835,7 +840,7 @@ TEST_P(StartSettings, AfterAStopAndFgThePromptStandsOnceOnALineOfItsOwn) {
     const std::string echoed = GetParam().echo ? "fg\r\n" : "";
     const std::string atStop = GetParam().stop == SIGTSTP
                                    ? prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true)
-                                   : prompt + stoppedAtTerminal(SIGSTOP, GetParam().singleKeyAlready);
+                                   : prompt + stoppedAtTerminal(SIGSTOP, GetParam().change == singleKeyAlready);
     expectPromptAgainAfter(echoed);
     EXPECT_EQ(shownSincePrompt(), atStop + echoed + prompt + afterTheKey());
 }
@@ -849,7 +854,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingsCase{"icanon_echo_and_ixon_off_sigtstp", rawWithoutFlowControl, false, SIGTSTP},
                     SettingsCase{"icanon_echo_and_ixon_off_sigstop", rawWithoutFlowControl, false, SIGSTOP},
                     SettingsCase{"raw_like_sigstop", rawLike, false, SIGSTOP},
-                    SettingsCase{"single_key_mode_already_sigtstp", singleKeyAlready, false, SIGTSTP, nullptr, true},
+                    SettingsCase{"single_key_mode_already_sigtstp", singleKeyAlready, false, SIGTSTP},
                     changedMeanwhile("single_key_mode_then_ixon_on_sigstop", flowControl),
                     changedMeanwhile("single_key_mode_then_tab3_sigstop", tabsExpanded),
                     changedMeanwhile("single_key_mode_then_clocal_changed_sigstop", modemLinesIgnored)),
@@ -873,7 +878,7 @@ pid_t childNamed(pid_t parent, const std::string& name) {
 // behind a pipe, which keeps SIGTTOU's default action), until it is continued in the foreground.
 TEST_F(Terminal, WithSigttouIgnoredTheBackgroundWaitWaitsForASignal) {
     closeTerminal(run);
-    ASSERT_NO_FATAL_FAILURE(start({"sh", "-c", "(trap '' TTOU; exec \"$0\") | cat", surveyCommand().front()}, {}));
+    ASSERT_NO_FATAL_FAILURE(start(inAScript(R"((trap '' TTOU; exec "$@") | cat)"), {}));
     ASSERT_NO_FATAL_FAILURE(surveyUpToThePrompt());
     const pid_t job = run.program;
     const pid_t survey = childNamed(job, "accident-survey");
@@ -908,7 +913,7 @@ TEST_F(Terminal, WithSigttouIgnoredTheBackgroundWaitWaitsForASignal) {
     expectPromptAgainAfter("");
 }
 
-// A job of the program and a cat behind a pipe, run by sh as a shell runs a pipeline.
+// A job of the program and a cat behind a pipe, run by bash as a shell runs a pipeline.
 class InAPipeline : public Terminal {
 protected:
     void SetUp() override {
@@ -917,9 +922,7 @@ protected:
     }
 
     void startTheJobUpToThePrompt() {
-        std::vector<std::string> command = {"bash", "-c", script(), "bash"};
-        command.insert(command.end(), surveyCommand().begin(), surveyCommand().end());
-        ASSERT_NO_FATAL_FAILURE(start(command, {}));
+        ASSERT_NO_FATAL_FAILURE(start(inAScript(script()), {}));
         surveyUpToThePrompt();
     }
 
@@ -989,21 +992,13 @@ TEST(TerminalNotControlling, NoWaitAndStatusZero) {
     close(terminal);
     close(master);
 
-    std::string dialogue;
-    for (const std::string& region : surveyRegions) {
-        dialogue += question(region);
-    }
-    EXPECT_EQ(result.out, dialogue + report("South", "1"));
+    EXPECT_EQ(result.out, everyQuestion() + report("South", "1"));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitCode, 0);
 }
 
 std::string surveyOutput() {
-    std::string output;
-    for (const std::string& region : surveyRegions) {
-        output += question(region);
-    }
-    return output + report("South", "1");
+    return everyQuestion() + report("South", "1");
 }
 
 // Standard output is a file while standard input is the terminal.

@@ -9,6 +9,7 @@
 //   before it ends the key;
 // - as the recipe for a row of well-formed keys typed at once: each key is taken whole, and no
 //   byte of the key after it.
+
 #include "key_decoding.h"
 
 #include <algorithm>

@@ -213,10 +213,7 @@ foreach(target IN LISTS accidentSurveyTargets)
             ${archive}/share/doc/accident-survey/NOTICES ${sourceDateEpoch})
     accident_survey_release_tests(release.${rpmTests}.package release.${rpmTests}.bill-of-materials)
     foreach(installer IN ITEMS rpm dnf zypper)
-        set(installTests ${rpmTests})
-        if(NOT installer STREQUAL "rpm")
-            set(installTests ${installer}-${targetRpmArchitecture})
-        endif()
+        set(installTests ${installer}-${targetRpmArchitecture})
         set(rpmRoot ${unpacked}/${installTests}-root)
         add_test(NAME release.${installTests}.install
             COMMAND ${releaseScripts}/rpm-root.sh ${installer} install ${rpmRoot} ${ACCIDENT_SURVEY_RELEASE_DIR}/${rpm}

@@ -19,7 +19,7 @@
 #                - for Windows.
 # Adding a target takes a row here and its compiler package in .ci/run.
 # Included, it gives accidentSurveyTargets, the names, and accident_survey_target(); run with
-# cmake -P, it prints the names, or with -DROWS=ON the rows.
+# cmake -P, it prints the names, or with -DROWS=ON the rows, each with its compiler at its end.
 set(accidentSurveyTargetRows
     "linux-x86_64    amd64    x86_64    x86_64-linux-gnu        X86-64     static-pie  qemu-x86_64   Opteron_G1"
     "linux-aarch64   arm64    aarch64   aarch64-linux-gnu       AArch64    static-pie  qemu-aarch64  cortex-a53"
@@ -40,9 +40,10 @@ foreach(row IN LISTS accidentSurveyTargetRows)
 endforeach()
 
 # Sets, in the caller's scope, what the row of target says: targetDebianArchitecture and
-# targetRpmArchitecture (empty for none), targetTriplet, targetProcessor (the triplet's CPU), targetMachine, targetLinking (empty
-# for Windows), targetWindowsPlatform (x64 or x86, as Windows Installer names the CPU; empty for
-# Linux), targetEmulator and targetOldestCpu (empty for Windows).
+# targetRpmArchitecture (empty for none), targetTriplet, targetProcessor (the triplet's CPU),
+# targetCompiler (Debian's GCC for the triplet, MinGW-w64's with POSIX threads for Windows),
+# targetMachine, targetLinking (empty for Windows), targetWindowsPlatform (x64 or x86, as Windows
+# Installer names the CPU; empty for Linux), targetEmulator and targetOldestCpu (empty for Windows).
 function(accident_survey_target target)
     foreach(row IN LISTS accidentSurveyTargetRows)
         separate_arguments(fields UNIX_COMMAND "${row}")
@@ -68,13 +69,16 @@ function(accident_survey_target target)
             set(targetMachine "${machine}" PARENT_SCOPE)
             set(targetLinking "${linking}" PARENT_SCOPE)
             set(windowsPlatform "")
+            set(compiler ${triplet}-g++)
             if(name MATCHES "^windows-")
+                set(compiler ${triplet}-g++-posix)
                 set(windowsPlatform x86)
                 if(processor STREQUAL "x86_64")
                     set(windowsPlatform x64)
                 endif()
             endif()
             set(targetWindowsPlatform "${windowsPlatform}" PARENT_SCOPE)
+            set(targetCompiler ${compiler} PARENT_SCOPE)
             set(targetEmulator ${emulator} PARENT_SCOPE)
             set(targetOldestCpu "${oldest}" PARENT_SCOPE)
             return()
@@ -84,12 +88,14 @@ function(accident_survey_target target)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-    if(ROWS)
-        set(printed "${accidentSurveyTargetRows}")
-    else()
-        set(printed "${accidentSurveyTargets}")
-    endif()
-    foreach(line IN LISTS printed)
+    foreach(target IN LISTS accidentSurveyTargets)
+        set(line ${target})
+        if(ROWS)
+            list(FIND accidentSurveyTargets ${target} index)
+            list(GET accidentSurveyTargetRows ${index} row)
+            accident_survey_target(${target})
+            set(line "${row}  ${targetCompiler}")
+        endif()
         execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line}")
     endforeach()
 endif()

@@ -210,7 +210,7 @@ void letPendingSignalsIn(const WaitSignals& signals) {
     sigprocmask(SIG_SETMASK, &blocked, nullptr);
 }
 
-CaughtSignals takeCaughtSignals(const WaitSignals& signals) {
+CaughtSignals takeCaughtSignalsAndRearm(const WaitSignals& signals) {
     CaughtSignals caught;
     const sigset_t during = caughtSet(signals);
     for (std::size_t i = 0; i < signals.count; ++i) {

@@ -49,8 +49,8 @@ bool catchesSignal(const WaitSignals& signals, int signal);
 // Lets in whatever came while the signals were blocked.
 void letPendingSignalsIn(const WaitSignals& signals);
 
-// Which signals came, ready to catch them again.
-CaughtSignals takeCaughtSignals(const WaitSignals& signals);
+// Which signals came; each of them is caught again, so that its next copy is seen too.
+CaughtSignals takeCaughtSignalsAndRearm(const WaitSignals& signals);
 
 // Stops the program by stopSignal, as it asked, until it is continued; a SIGCONT that comes
 // before the stop is carried out cancels it, as the system cancels a stop still pending.

@@ -96,9 +96,12 @@ void restoreTerminal(KeyWait& wait) {
     }
 }
 
-// The caught signals are let in only inside pselect. True when a signal came, false once a key
-// was read. Keys are watched only while single-key mode is on.
-bool interruptedBySignal(bool watchKeys, const WaitSignals& signals) {
+// What ended a wait for a key or a signal.
+enum class Woken { byKey, bySignal };
+
+// Waits until a key comes, which it then reads whole, or a signal; the caught signals are let in
+// only inside pselect. Keys are watched only while single-key mode is on.
+Woken takeKeyOrSignal(bool watchKeys, const WaitSignals& signals) {
     fd_set readable;
     FD_ZERO(&readable);
     if (watchKeys) {
@@ -106,12 +109,12 @@ bool interruptedBySignal(bool watchKeys, const WaitSignals& signals) {
     }
     const int ready = pselect(watchKeys ? STDIN_FILENO + 1 : 0, &readable, nullptr, nullptr, nullptr, &signals.outside);
     if (ready < 0 && errno == EINTR) {
-        return true;
+        return Woken::bySignal;
     }
     if (ready > 0) {
         consumeKey(STDIN_FILENO);
     }
-    return false;
+    return Woken::byKey;
 }
 
 // Whoever has the terminal while the program is stopped may change its settings, so single-key
@@ -122,7 +125,7 @@ bool interruptedBySignal(bool watchKeys, const WaitSignals& signals) {
 int awaitKey(KeyWait& wait, const WaitSignals& signals) {
     for (;;) {
         letPendingSignalsIn(signals);
-        const CaughtSignals caught = takeCaughtSignals(signals);
+        const CaughtSignals caught = takeCaughtSignalsAndRearm(signals);
         if (caught.ending != 0) {
             return caught.ending;
         }
@@ -148,7 +151,7 @@ int awaitKey(KeyWait& wait, const WaitSignals& signals) {
         }
         // In single-key mode a key or a signal ends this wait; in the background, where job control
         // cannot stop the program, a signal alone does.
-        if (!interruptedBySignal(wait.singleKeyOn, signals)) {
+        if (takeKeyOrSignal(wait.singleKeyOn, signals) == Woken::byKey) {
             return 0;
         }
     }

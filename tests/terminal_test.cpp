@@ -236,7 +236,7 @@ TEST_P(KeyPress, EndsTheWaitAndLeavesWhatIsTypedAfterIt) {
 }
 
 // The longest control sequence that is taken as one key: 32 bytes after ESC [, the final one included.
-const std::string longestKey = "\x1b[" + std::string(31, '1') + "~";
+const std::string longestControlSequence = "\x1b[" + std::string(31, '1') + "~";
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyPress,
@@ -249,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
         key("linux_console_f1", "\x1b[[A"), key("linux_console_f5", "\x1b[[E"), key("modified_enter", "\x1b[27;5;13~"),
         key("mouse_click", "\x1b[<0;12;5M"), key("mouse_report_far_out", "\x1b[<0;120;45M"),
         key("legacy_mouse_click", "\x1b[M !!"), key("legacy_mouse_report_far_out", "\x1b[M \xff\xff"),
-        keyAlone("st_ctrl_delete", "\x1b[M"), key("longest_control_sequence", longestKey),
-        key("alt_and_the_longest_control_sequence", "\x1b" + longestKey), key("intermediate_byte", "\x1b[1 @"),
+        keyAlone("st_ctrl_delete", "\x1b[M"), key("longest_control_sequence", longestControlSequence),
+        key("alt_and_the_longest_control_sequence", "\x1b" + longestControlSequence), key("intermediate_byte", "\x1b[1 @"),
         key("two_intermediate_bytes", "\x1b[1 !p"), key("private_parameter_and_slash", "\x1b[?5/y"),
         key("rxvt_shift_insert", "\x1b[2$"), key("rxvt_shift_delete", "\x1b[3$"), key("rxvt_shift_f5", "\x1b[15$"),
         key("rxvt_ctrl_insert", "\x1b[2^"), key("rxvt_ctrl_shift_insert", "\x1b[2@"),

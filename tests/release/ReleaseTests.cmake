@@ -1,4 +1,4 @@
-# Included from tests/CMakeLists.txt: the downloads in ACCIDENT_SURVEY_RELEASE_DIR, as
+# Included from tests/CMakeLists.txt: the downloads in ACCIDENT_SURVEY_DOWNLOADS_TO_TEST, as
 # scripts/release makes them for each target of cmake/Targets.cmake, each unpacked (the fixture
 # "release") and tested on its own platform with the same pipe-level table as the program built
 # here, each Linux one on the oldest CPU that its packages admit and at a pseudo-terminal there
@@ -65,8 +65,13 @@ set(linuxComponents "GNU C Library=libc.a" "GNU C++ Library (libstdc++)=libstdc+
 set(windowsComponents "GNU C++ Library (libstdc++)=libstdc++.a" "GCC runtime libraries=libssp.a"
     "winpthreads, of mingw-w64=libpthread.a" "mingw-w64 runtime=libmingwex.a")
 
-# The amd64 Debian package, whose summary and description every RPM package shares.
-accident_survey_debian_package(amd64 someDebianPackage)
+# The Debian package of the first target, this machine's: every RPM package shares its summary and
+# description, and it is installed in a fresh root.
+list(GET accidentSurveyTargets 0 firstTarget)
+accident_survey_target(${firstTarget})
+set(firstDebianArchitecture ${targetDebianArchitecture})
+accident_survey_debian_package(${firstDebianArchitecture} someDebianPackage)
+set(contents ${PROJECT_SOURCE_DIR}/packaging/contents)
 
 set(compilers "")
 foreach(target IN LISTS accidentSurveyTargets)
@@ -75,7 +80,7 @@ foreach(target IN LISTS accidentSurveyTargets)
     accident_survey_archive_base(${target} archive)
     set(archive ${unpacked}/${archive})
     if(target MATCHES "^windows-")
-        list(APPEND compilers ${targetTriplet}-g++-posix)
+        list(APPEND compilers ${targetCompiler})
         set(exe ${archive}/bin/accident-survey.exe)
         accident_survey_test_download(${target} wine --windows ${inWine} ${exe})
         accident_survey_check_windows_program(release.${target} ${exe} ${targetMachine}
@@ -86,7 +91,7 @@ foreach(target IN LISTS accidentSurveyTargets)
         set(checkWindowsNotices ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py
             --link-map ${PROJECT_SOURCE_DIR}/build-release-${target}/accident-survey.map ${targetTriplet}-objdump)
         add_test(NAME release.${target}.notices
-            COMMAND ${checkWindowsNotices} ${archive}/NOTICES full ${targetTriplet}-g++-posix ${windowsComponents} -- GPL-3)
+            COMMAND ${checkWindowsNotices} ${archive}/NOTICES full ${targetCompiler} ${windowsComponents} -- GPL-3)
         set(withoutLucent ${unpacked}/NOTICES-without-Lucent-${target})
         add_test(NAME release.${target}.notices-without-a-license
             COMMAND sh -c "sed 's/ and Lucent//' \"$1\" >\"$2\" && shift 2 && exec \"$@\"" -
@@ -96,7 +101,7 @@ foreach(target IN LISTS accidentSurveyTargets)
             PASS_REGULAR_EXPRESSION "gdtoa\\.c, is under Lucent, which the program's licenses \\([^)]*\\) leave out")
         add_test(NAME release.${target}.bill-of-materials
             COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py
-                ${ACCIDENT_SURVEY_RELEASE_DIR}/${archiveName} ${archive}/NOTICES
+                ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${archiveName} ${archive}/NOTICES
                 ${sourceDateEpoch})
         accident_survey_release_tests(release.${target}.notices release.${target}.notices-without-a-license
             release.${target}.bill-of-materials)
@@ -113,29 +118,33 @@ foreach(target IN LISTS accidentSurveyTargets)
         endif()
         add_test(NAME release.${installer}.install
             COMMAND ${releaseScripts}/windows-installer.sh install ${installerPrefix}
-                ${ACCIDENT_SURVEY_RELEASE_DIR}/${msi} ${view} ${archive} ${accidentSurveyWindowsInstallerFiles})
+                ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${msi} ${view} ${archive} ${contents})
         add_test(NAME release.${installer}.remove
-            COMMAND ${releaseScripts}/windows-installer.sh remove ${installerPrefix} ${ACCIDENT_SURVEY_RELEASE_DIR}/${msi} ${view})
+            COMMAND ${releaseScripts}/windows-installer.sh remove ${installerPrefix} ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${msi} ${view})
         set_tests_properties(release.${installer}.install PROPERTIES FIXTURES_SETUP ${installer})
         set_tests_properties(release.${installer}.remove PROPERTIES FIXTURES_CLEANUP ${installer})
         accident_survey_test_download(${installer} ${installer}
             --windows ${CMAKE_CURRENT_SOURCE_DIR}/windows/in-wine.sh ${installerPrefix} cmd /c accident-survey)
-        # A package of an older version, made here from the download's files, then this one.
+        # A package of an older version, made here from the release build's staged files, then this one.
         add_test(NAME release.${installer}.upgrade
             COMMAND ${releaseScripts}/windows-installer.sh upgrade ${installerPrefix}-upgrade
-                ${ACCIDENT_SURVEY_RELEASE_DIR}/${msi} ${view} ${archive} ${PROJECT_SOURCE_DIR}/cmake/WriteWindowsInstaller.cmake
-                ${PROJECT_SOURCE_DIR}/packaging/accident-survey.wxs.in ${targetWindowsPlatform} ${projectPublisher})
+                ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${msi} ${view} ${PROJECT_SOURCE_DIR}
+                ${PROJECT_SOURCE_DIR}/build-release-${target}/staged ${targetWindowsPlatform} ${projectPublisher})
+        # Its tables: short names, the program's version.
+        add_test(NAME release.${installer}.tables
+            COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-windows-installer.py ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${msi}
+                ${archive}/bin/accident-survey.exe ${PROJECT_VERSION}.0)
         add_test(NAME release.${installer}.bill-of-materials
-            COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_RELEASE_DIR}/${msi}
+            COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${msi}
                 ${archive}/NOTICES ${sourceDateEpoch})
         accident_survey_release_tests(release.${installer}.install release.${installer}.remove
-            release.${installer}.upgrade release.${installer}.bill-of-materials)
+            release.${installer}.upgrade release.${installer}.tables release.${installer}.bill-of-materials)
         set_tests_properties(release.${installer}.install release.${installer}.remove release.${installer}.upgrade
             PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine)
         continue()
     endif()
 
-    list(APPEND compilers ${targetTriplet}-g++)
+    list(APPEND compilers ${targetCompiler})
     set(fromArchive ${archive}/bin/accident-survey)
     set(native OFF)
     if(targetProcessor STREQUAL CMAKE_HOST_SYSTEM_PROCESSOR)
@@ -165,17 +174,22 @@ foreach(target IN LISTS accidentSurveyTargets)
     add_test(NAME release.${target}.hardening
         COMMAND ${releaseScripts}/check-hardening.sh ${ACCIDENT_SURVEY_READELF} ${fromArchive}
             ${targetMachine} ${targetLinking})
+    # What README says of the hardening of the program's own code, in the objects it was linked from.
+    file(GLOB ownObjects ${PROJECT_SOURCE_DIR}/build-release-${target}/CMakeFiles/accident-survey.dir/src/*.o)
+    add_test(NAME release.${target}.own-code-hardening
+        COMMAND ${releaseScripts}/check-own-code-hardening.sh ${targetTriplet}-nm ${ownObjects})
     add_test(NAME release.${target}.hardening-claims
         COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-hardening-claims.py ${PROJECT_SOURCE_DIR}/README.md
-            ${target} ${targetTriplet}-g++ ${fromArchive})
+            ${target} ${targetCompiler} ${fromArchive} ${targetLinking})
     add_test(NAME release.${target}.notices
         COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py ${archive}/share/doc/accident-survey/NOTICES
-            full ${targetTriplet}-g++ ${linuxComponents} -- LGPL-2.1 GPL-3)
+            full ${targetCompiler} ${linuxComponents} -- LGPL-2.1 GPL-3)
     add_test(NAME release.${target}.bill-of-materials
         COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py
-            ${ACCIDENT_SURVEY_RELEASE_DIR}/${archiveName}
+            ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${archiveName}
             ${archive}/share/doc/accident-survey/NOTICES ${sourceDateEpoch})
-    accident_survey_release_tests(release.${target}.hardening release.${target}.hardening-claims
+    accident_survey_release_tests(release.${target}.hardening release.${target}.own-code-hardening
+        release.${target}.hardening-claims
         release.${target}.notices release.${target}.bill-of-materials)
 
     # The Debian package, where the row has one: its program run, its fields, notices and lintian.
@@ -188,12 +202,12 @@ foreach(target IN LISTS accidentSurveyTargets)
         add_test(NAME release.${debTests}.notices
             COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py
                 ${package}/usr/share/doc/accident-survey/copyright
-                debian ${targetTriplet}-g++ ${linuxComponents} -- LGPL-2.1 GPL-3)
+                debian ${targetCompiler} ${linuxComponents} -- LGPL-2.1 GPL-3)
         add_test(NAME release.${debTests}.package
-            COMMAND ${releaseScripts}/check-debian-package.sh ${ACCIDENT_SURVEY_RELEASE_DIR}/${deb}
-                ${targetDebianArchitecture} ${archive} ${sourceDateEpoch} ${targetTriplet}-g++)
+            COMMAND ${releaseScripts}/check-debian-package.sh ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${deb}
+                ${targetDebianArchitecture} ${archive} ${sourceDateEpoch} ${targetCompiler})
         add_test(NAME release.${debTests}.bill-of-materials
-            COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_RELEASE_DIR}/${deb}
+            COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${deb}
                 ${package}/usr/share/doc/accident-survey/copyright ${sourceDateEpoch})
         accident_survey_release_tests(release.${debTests}.notices release.${debTests}.package
             release.${debTests}.bill-of-materials)
@@ -205,18 +219,18 @@ foreach(target IN LISTS accidentSurveyTargets)
     accident_survey_rpm_package(${targetRpmArchitecture} rpm)
     set(rpmTests rpm-${targetRpmArchitecture})
     add_test(NAME release.${rpmTests}.package
-        COMMAND ${releaseScripts}/check-rpm-package.sh ${ACCIDENT_SURVEY_RELEASE_DIR}/${rpm} ${targetRpmArchitecture}
-            ${ACCIDENT_SURVEY_RELEASE_DIR}/${someDebianPackage} ${archive} ${sourceDateEpoch}
-            ${PROJECT_SOURCE_DIR}/packaging/rpmlint.toml ${accidentSurveyRpmPackageFiles})
+        COMMAND ${releaseScripts}/check-rpm-package.sh ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${rpm} ${targetRpmArchitecture}
+            ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${someDebianPackage} ${archive} ${sourceDateEpoch}
+            ${PROJECT_SOURCE_DIR}/packaging/rpmlint.toml ${contents})
     add_test(NAME release.${rpmTests}.bill-of-materials
-        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_RELEASE_DIR}/${rpm}
+        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${rpm}
             ${archive}/share/doc/accident-survey/NOTICES ${sourceDateEpoch})
     accident_survey_release_tests(release.${rpmTests}.package release.${rpmTests}.bill-of-materials)
     foreach(installer IN ITEMS rpm dnf zypper)
         set(installTests ${installer}-${targetRpmArchitecture})
         set(rpmRoot ${unpacked}/${installTests}-root)
         add_test(NAME release.${installTests}.install
-            COMMAND ${releaseScripts}/rpm-root.sh ${installer} install ${rpmRoot} ${ACCIDENT_SURVEY_RELEASE_DIR}/${rpm}
+            COMMAND ${releaseScripts}/rpm-root.sh ${installer} install ${rpmRoot} ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${rpm}
                 ${targetRpmArchitecture})
         add_test(NAME release.${installTests}.erase
             COMMAND ${releaseScripts}/rpm-root.sh ${installer} erase ${rpmRoot})
@@ -229,28 +243,33 @@ foreach(target IN LISTS accidentSurveyTargets)
 endforeach()
 
 add_test(NAME release.buildinfo
-    COMMAND ${releaseScripts}/check-buildinfo.sh ${PROJECT_BINARY_DIR}/release-downloads ${ACCIDENT_SURVEY_RELEASE_DIR}
-        cmake cpack dpkg-deb gzip rpmbuild wixl msibuild faketime ${compilers})
-accident_survey_release_tests(release.buildinfo)
+    COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-buildinfo.py ${PROJECT_BINARY_DIR}/release-downloads
+        ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST} ${PROJECT_VERSION} cmake dpkg-deb tar gzip rpmbuild wixl msibuild faketime
+        /usr/bin/python3 ${compilers})
+# What each download holds, against packaging/contents.
+add_test(NAME release.contents
+    COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-contents.py ${contents} ${PROJECT_BINARY_DIR}/release-downloads
+        ${PROJECT_SOURCE_DIR} ${unpacked})
+accident_survey_release_tests(release.buildinfo release.contents)
 
 add_test(NAME release.downloads
-    COMMAND ${releaseScripts}/unpack-downloads.sh ${PROJECT_BINARY_DIR}/release-downloads ${ACCIDENT_SURVEY_RELEASE_DIR}
+    COMMAND ${releaseScripts}/unpack-downloads.sh ${PROJECT_BINARY_DIR}/release-downloads ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}
         ${unpacked})
 set_tests_properties(release.downloads PROPERTIES FIXTURES_SETUP release LABELS release TIMEOUT 120)
 
 # The package for this machine's own architecture, installed as a user would.
-add_test(NAME release.deb-amd64.fresh-root-install
+add_test(NAME release.deb-${firstDebianArchitecture}.fresh-root-install
     COMMAND ${releaseScripts}/install-in-fresh-root.sh
-        ${ACCIDENT_SURVEY_RELEASE_DIR}/${someDebianPackage})
-set_tests_properties(release.deb-amd64.fresh-root-install
+        ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${someDebianPackage})
+set_tests_properties(release.deb-${firstDebianArchitecture}.fresh-root-install
     PROPERTIES LABELS release FIXTURES_REQUIRED release TIMEOUT 600)
 
 # Only a release built from a git checkout has a source archive; the one built from it has none.
 accident_survey_source_archive(sourceArchive)
-if(EXISTS ${ACCIDENT_SURVEY_RELEASE_DIR}/${sourceArchive})
+if(EXISTS ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${sourceArchive})
     add_test(NAME release.source-archive.rebuild
         COMMAND ${releaseScripts}/rebuild-from-source.sh ${PROJECT_BINARY_DIR}/release-downloads
-            ${ACCIDENT_SURVEY_RELEASE_DIR})
+            ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST})
     # The rebuild runs the release tests again, its Windows ones under Wine: it takes the Wine
     # tests' turn for the whole of its run.
     set_tests_properties(release.source-archive.rebuild

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Usage: check-hardening-claims.py README TARGET COMPILER PROGRAM
+"""Usage: check-hardening-claims.py README TARGET COMPILER PROGRAM LINKING
 
 Checks what README's table of Linux downloads says of the hardening of TARGET's program, claim by
 claim, against the program and the compiler that built it (COMPILER, whose binutils sit beside it
-with the same prefix). A claim that this does not know how to check fails too, so that the table
+with the same prefix), and its claim of how the program is linked against LINKING, as the target's
+row in cmake/Targets.cmake has it. A claim that this does not know how to check fails too, so that the table
 claims nothing that no test checks. And whatever the table says, no program is marked for the
 CPU's control-flow protection (IBT and SHSTK, or BTI), as README says below the table.
 """
@@ -50,7 +51,7 @@ def signs_return_addresses(prefix, program):
 
 
 def main():
-    readme, target, compiler, program = sys.argv[1:5]
+    readme, target, compiler, program, linking = sys.argv[1:6]
     prefix = compiler[: -len("g++")]
     claims = {
         "static-pie": lambda: elf_type(prefix, program) == "DYN",
@@ -60,6 +61,9 @@ def main():
     }
     failures = []
     cell = table_cell(readme, target)
+    claimed = [claim.strip() for claim in cell.split(",")]
+    if linking not in claimed or {"static", "static-pie"} - {linking} & set(claimed):
+        failures.append("claims %s, while the target's row says %s" % (cell, linking))
     for claim in (part.strip() for part in cell.split(",")):
         if claim not in claims:
             failures.append("claims %r, which no test checks" % claim)

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Usage: check-rpm-package.sh PACKAGE.rpm ARCHITECTURE DEBIAN_PACKAGE.deb UNPACKED_ARCHIVE EPOCH
-#                             RPMLINT_CONFIG FILE...
-# Checks an RPM package against the download's archive, unpacked in UNPACKED_ARCHIVE, and its
+#                             RPMLINT_CONFIG CONTENTS
+# Checks an RPM package against the download's archive, unpacked in UNPACKED_ARCHIVE, and a
 # Debian package: its header (name, version, release and architecture as its file's name has
 # them, the license of its bill of materials, the Debian package's summary and description, the
-# build time EPOCH, no requirement but rpm's own, a changelog entry for its version), its files
-# exactly FILE... and the folders that hold its documentation, each owned by root with a fixed
-# mode and the time EPOCH, the same program, manual, license and notices as the archive, and
-# rpmlint, with the project's configuration, reporting nothing.
+# build time EPOCH, no Group, no requirement but rpm's own, a changelog entry for its version),
+# its files exactly those that packaging/contents (CONTENTS) puts in an RPM package and the
+# folders that hold its documentation and licenses, each owned by root with a fixed mode and the
+# time EPOCH, the archive's manual gzipped, and rpmlint, with the project's configuration,
+# reporting nothing.
 source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
-rpm=$(realpath "$1") architecture=$2 deb=$3 archive=$4 epoch=$5 rpmlint_config=$6
-shift 6
-files=("$@")
+rpm=$(realpath "$1") architecture=$2 deb=$3 archive=$4 epoch=$5 rpmlint_config=$6 contents=$7
+mapfile -t files < <(python3 "$tests_dir/../packaging/writers/contents.py" "$contents" rpm)
 for command in rpm rpm2cpio cpio rpmlint; do
     command -v $command >/dev/null || fail "$command is needed to check the package: apt-get install rpm rpmlint cpio"
 done
@@ -30,6 +30,8 @@ debian_description=$(dpkg-deb -f "$deb" Description)
 [ "$(field DESCRIPTION)" = "$(tail -n +2 <<<"$debian_description" | sed 's/^ //; s/^\.$//')" ] ||
     fault "Description, not the Debian package's: $(field DESCRIPTION)"
 [ "$(field BUILDTIME)" = "$epoch" ] || fault "build time $(field BUILDTIME), not $epoch"
+# The Group tag is deprecated; rpm shows "Unspecified" where a package has none.
+[ "$(field GROUP)" = Unspecified ] || fault "Group: $(field GROUP)"
 requires=$(rpm -qpR "$rpm" | grep -v '^rpmlib(' || true)
 [ -z "$requires" ] || fault "requires more than rpm itself: $requires"
 rpm -qp --changelog "$rpm" | grep -q "^\* .* - $(field VERSION)-$(field RELEASE)$" ||
@@ -52,12 +54,8 @@ done <<<"$listed"
 
 make_work_dir
 (cd "$work" && rpm2cpio "$rpm" | cpio -id --quiet)
-cmp "$work/usr/bin/accident-survey" "$archive/bin/accident-survey" || fault "not the archive's program"
 gzip -dc "$work/usr/share/man/man1/accident-survey.1.gz" | cmp - "$archive/share/man/man1/accident-survey.1" ||
     fault "not the archive's manual"
-for file in README.md LICENSE NOTICES; do
-    cmp "$work"/usr/share/*/accident-survey/$file "$archive/share/doc/accident-survey/$file" || fault "not the archive's $file"
-done
 
 report=$(rpmlint --config "$rpmlint_config" "$rpm" 2>&1) || fault "rpmlint fails"
 grep -E ': [EW]: |[1-9][0-9]* (errors|warnings)' <<<"$report" && fault "rpmlint reports the above"

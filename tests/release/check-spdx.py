@@ -6,7 +6,11 @@ the notices of its program (NOTICES: its NOTICES, or a Debian package's copyrigh
 2.3 document created at EPOCH that describes the download with its SHA-256, which contains the
 program, which links statically each component that the notices name, from the same Debian
 package in the same version; the program's license expression holds MIT and every component's
-terms, and each LicenseRef- among them has its text.
+terms, and each LicenseRef- among them has its text. And the rules of SPDX 2.3 and of the NTIA's
+minimum elements that matter here: the fields that the specification requires of the document and
+of each package, identifiers that are unique and well formed, every relationship between elements
+that are there, a creating tool with its version, a supplier and a version for every package, and
+for each component the package URL of its Debian package and the source package it was built from.
 """
 
 import datetime
@@ -15,6 +19,35 @@ import json
 import os
 import re
 import sys
+from urllib.parse import quote
+
+DOCUMENT_FIELDS = ("spdxVersion", "dataLicense", "SPDXID", "name", "documentNamespace", "creationInfo")
+PACKAGE_FIELDS = ("SPDXID", "name", "downloadLocation", "versionInfo", "supplier")
+
+
+def spdx_rule_failures(document):
+    """What breaks the rules of SPDX 2.3 and the NTIA minimum elements that matter here."""
+    failures = ["the document has no %s" % field for field in DOCUMENT_FIELDS if field not in document]
+    creators = document.get("creationInfo", {}).get("creators", [])
+    if not any(re.fullmatch(r"Tool: \S+-\d+(\.\d+)*", creator) for creator in creators):
+        failures.append("no creating tool with its version among the creators %s" % creators)
+    identifiers = ["SPDXRef-DOCUMENT"]
+    for package in document.get("packages", []):
+        failures.extend("the package %s has no %s" % (package.get("SPDXID"), field)
+                        for field in PACKAGE_FIELDS if not package.get(field))
+        if not re.fullmatch(r"Organization: .+|Person: .+|NOASSERTION", package.get("supplier", "")):
+            failures.append("%s's supplier is %r" % (package.get("SPDXID"), package.get("supplier")))
+        identifiers.append(package.get("SPDXID", ""))
+    for identifier in identifiers:
+        if not re.fullmatch(r"SPDXRef-[A-Za-z0-9.-]+", identifier):
+            failures.append("%r is not an SPDX identifier" % identifier)
+    if len(set(identifiers)) != len(identifiers):
+        failures.append("the identifiers %s are not unique" % identifiers)
+    for relationship in document.get("relationships", []):
+        for end in ("spdxElementId", "relatedSpdxElement"):
+            if relationship.get(end) not in identifiers:
+                failures.append("a relationship points at %s, which is not in the document" % relationship.get(end))
+    return failures
 
 
 def main():
@@ -41,6 +74,16 @@ def main():
     check(("SPDXRef-DOCUMENT", "DESCRIBES", "SPDXRef-Download") in relations, "does not describe the download")
     check(("SPDXRef-Download", "CONTAINS", "SPDXRef-Program") in relations, "the download does not contain the program")
     check(packages.get("SPDXRef-Program", {}).get("licenseDeclared") == "MIT", "the program is not MIT")
+
+    failures.extend(spdx_rule_failures(document))
+    for key, package in packages.items():
+        if key.startswith("SPDXRef-Component-"):
+            wanted = "pkg:deb/debian/%s@%s?arch=" % (package["name"], quote(package["versionInfo"], safe=".~"))
+            locators = [ref.get("referenceLocator", "") for ref in package.get("externalRefs", [])
+                        if ref.get("referenceType") == "purl"]
+            check(len(locators) == 1 and locators[0].startswith(wanted), "%s has no purl %s..." % (key, wanted))
+            check(re.match(r"built from the Debian source package \S+ \S+ \(pkg:deb/debian/\S+\?arch=source\)$",
+                           package.get("sourceInfo", "")), "%s does not name its source package" % key)
 
     linked = {(p["comment"].split(", as the Debian package ")[0], p["name"], p["versionInfo"]): p
               for key, p in packages.items() if ("SPDXRef-Program", "STATIC_LINK", key) in relations}

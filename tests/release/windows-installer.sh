@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Usage: windows-installer.sh install PREFIX PACKAGE.msi VIEW UNPACKED_ARCHIVE FILE...
+# Usage: windows-installer.sh install PREFIX PACKAGE.msi VIEW UNPACKED_ARCHIVE CONTENTS
 #        windows-installer.sh remove PREFIX PACKAGE.msi VIEW
-#        windows-installer.sh upgrade PREFIX PACKAGE.msi VIEW UNPACKED_ARCHIVE WRITER SOURCE PLATFORM PUBLISHER
+#        windows-installer.sh upgrade PREFIX PACKAGE.msi VIEW SOURCE_DIR STAGED PLATFORM PUBLISHER
 # In a Wine prefix made anew for it, installs the Windows Installer package as a deployment tool
-# does (msiexec /i, quietly) and checks: FILE... in the program's folder under the program files
+# does (msiexec /i, quietly) and checks: the files that packaging/contents (CONTENTS) puts in a
+# Windows Installer package in the program's folder under the program files
 # folder of the registry view VIEW (64 for a 64-bit package, 32 for a 32-bit one under WoW64),
 # the same as the archive's (unpacked in UNPACKED_ARCHIVE); that folder on the system PATH; the
 # package among the installed programs with its name, version and publisher. remove takes it
 # off again (msiexec /x), checks that none of it is left, and stops the prefix's Wine server.
-# upgrade makes, with WRITER (WriteWindowsInstaller.cmake) from SOURCE, a package of version
-# 0.9 of the archive's files for PLATFORM, installs it in a new prefix, then PACKAGE, and checks
+# upgrade makes, with the writer of the project in SOURCE_DIR, a package of version 0.9 of the
+# release build's staged files (STAGED) for PLATFORM, installs it in a new prefix, then PACKAGE, and checks
 # that PACKAGE took the older one's place: one installed program, of PACKAGE's version, once on
 # PATH.
 source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
@@ -46,7 +47,8 @@ version=$(basename "$package" | sed 's/^accident-survey-\([0-9.]*\)-.*/\1/')
 case $action in
 install)
     archive=$5
-    shift 5
+    mapfile -t files < <(python3 "$tests_dir/../packaging/writers/contents.py" "$6" windows-installer)
+    set -- "${files[@]}"
     "$in_wine" "$prefix" --create
     "$in_wine" "$prefix" msiexec /i "$windows_package" /qn || fail "msiexec /i failed"
     for file in "$@"; do
@@ -71,13 +73,11 @@ remove)
     [ $status -eq 0 ] && echo "removed: no file, no PATH entry and no installed program left"
     ;;
 upgrade)
-    archive=$5 writer=$6 source=$7 platform=$8 publisher=$9
+    source_dir=$5 staged=$6 platform=$7 publisher=$8
     make_work_dir
-    mkdir "$work/staged"
-    cp "$archive/bin/accident-survey.exe" "$archive/LICENSE" "$archive/NOTICES" "$work/staged/"
-    cmake -DPACKAGE="$work/older.msi" -DWORK_DIR="$work/older" -DSTAGED="$work/staged" -DSOURCE="$source" \
-        -DNAME=accident-survey -DVERSION=0.9 -DPLATFORM="$platform" -DMANUFACTURER="$publisher" -DEPOCH=0 \
-        -P "$writer" >/dev/null
+    python3 "$source_dir/packaging/writers/windows_installer.py" "$source_dir/packaging/contents" "$staged" \
+        "$source_dir/packaging/accident-survey.wxs.in" "$work/older.msi" "$work/older" 0 accident-survey 0.9 \
+        "$platform" "$publisher"
     "$in_wine" "$prefix" --create
     "$in_wine" "$prefix" msiexec /i "Z:$(tr / '\\' <<<"$work/older.msi")" /qn || fail "msiexec /i of version 0.9 failed"
     [ "$(installed_versions)" = 0.9 ] || fail "version 0.9 is not installed: $(installed_versions)"

@@ -12,7 +12,7 @@ gtest_discover_tests(survey-tests
 
 accident_survey_check_windows_program(windows ${exe} pei-x86-64 LABELS windows)
 
-accident_survey_archive_files(windows-x86_64 OFF windowsArchiveFiles)
+accident_survey_installed_files(Windows windowsArchiveFiles)
 add_test(NAME windows.package
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check-package.sh ${windowsBuild}/CPackConfig.cmake ${windowsArchiveFiles}
         -- ${inWine})

@@ -1,0 +1,123 @@
+"""Usage: buildinfo.py SOURCE_DIR DOWNLOADS DIST NAME VERSION EPOCH
+
+Writes the buildinfo into DIST, in Debian's form (deb-buildinfo(5)): what a rebuilder needs to get
+the same bytes, and to tell a mismatch from tampering. It names the source package NAME and the
+binary package built from it, the Debian architectures of its packages, the version, and the
+checksums (MD5, SHA-1, SHA-256) of every download that the source archive is built into, from
+DOWNLOADS, a build's release-downloads (the source archive itself is the build's input;
+SHA256SUMS holds its checksum, and a rebuild from it writes the same buildinfo); the build
+architecture; the environment that scripts/release fixes (the time every file carries,
+SOURCE_DATE_EPOCH, the time zone and the locale); and in Installed-Build-Depends the exact version
+of every Debian package that writes a byte of a download, or a library it writes a package format
+through: for each target of cmake/Targets.cmake its compiler, C library, C++ library, GCC runtime
+and binutils, the tools that write the files and packages, the libraries they load, and the
+Python that runs the writers. No date, path or host
+name, so that a rebuild writes it the same.
+"""
+
+import hashlib
+import json
+import os
+import sys
+
+import deb822
+import downloads as release_downloads
+import targets as release_targets
+import tools
+
+# The programs that write a byte of a download, besides each target's compiler and binutils and the
+# Python that runs the writers: CMake's tar for the archives; dpkg-deb, and the tar it runs, for the
+# Debian packages; gzip for manuals and changelogs; rpmbuild for the RPM packages; wixl and msibuild
+# for the Windows Installer packages, and faketime, which stops their clock. Each comes with the
+# libraries it loads (libmagic, whose file classes go into an RPM header; libgsf, through which
+# wixl and msibuild write), and faketime with the library it preloads into them.
+WRITING_PROGRAMS = ("cmake", "dpkg-deb", "tar", "gzip", "rpmbuild", "wixl", "msibuild", "faketime")
+PRELOADED_PACKAGES = ("libfaketime",)
+
+
+def loaded_libraries(path):
+    """The shared libraries that the dynamic loader loads for the program or library at path."""
+    done = tools.subprocess.run(["ldd", path], capture_output=True, text=True, check=False)
+    return [line.split("=>")[1].split("(")[0].strip() for line in done.stdout.splitlines()
+            if "=>" in line and "/" in line.split("=>")[1]]
+
+
+def packages_with_libraries(path):
+    return [tools.owning_package(file) for file in [path] + loaded_libraries(path)]
+
+
+def program_path(program):
+    return tools.run("sh", "-c", 'command -v "$1"', "-", program).strip()
+
+
+def python_packages():
+    """The packages of the Python that runs the writers, its libraries and the parts of its
+    standard library that write (json, and hashlib through OpenSSL)."""
+    import _hashlib  # pylint: disable=import-outside-toplevel
+    import _json  # pylint: disable=import-outside-toplevel
+    packages = packages_with_libraries(sys.executable) + packages_with_libraries(_hashlib.__file__)
+    return packages + [tools.owning_package(path) for path in (os.__file__, json.__file__, _json.__file__)]
+
+
+def toolchain_packages(target):
+    """The packages of a target's compiler, its compiler proper, assembler and linker, and of the
+    libraries linked into the program."""
+    compiler = program_path(target.compiler)
+    packages = packages_with_libraries(compiler)
+    for program in ("cc1plus", "as", "ld"):
+        path = tools.run(compiler, "-print-prog-name=" + program).strip()
+        packages.append(tools.owning_package(path if "/" in path else program_path(target.triplet + "-" + path)))
+    libraries = ("libmingwex.a" if target.name.startswith("windows-") else "libc.a", "libstdc++.a", "libgcc.a")
+    for library in libraries:
+        packages.append(tools.owning_package(tools.run(compiler, "-print-file-name=" + library).strip()))
+    return packages
+
+
+def installed_version(package, architecture):
+    """The version of package installed for the build's own architecture, or for all."""
+    for line in tools.run("dpkg-query", "-W", "-f=${Architecture} ${Version}\\n", package).splitlines():
+        installed, _, version = line.partition(" ")
+        if installed in (architecture, "all"):
+            return version
+    raise SystemExit("%s is not installed for %s" % (package, architecture))
+
+
+def checksums(dist, names, algorithm):
+    lines = []
+    for name in names:
+        content = open(os.path.join(dist, name), "rb").read()
+        lines.append("%s %d %s" % (hashlib.new(algorithm, content).hexdigest(), len(content), name))
+    return lines
+
+
+def document(name, version, architectures, build_architecture, dist, names, epoch, depends):
+    return ("Format: 1.0\n" + deb822.field("Source", name) + deb822.field("Binary", name)
+            + deb822.field("Architecture", " ".join(architectures)) + deb822.field("Version", version)
+            + deb822.list_field("Checksums-Md5", checksums(dist, names, "md5"))
+            + deb822.list_field("Checksums-Sha1", checksums(dist, names, "sha1"))
+            + deb822.list_field("Checksums-Sha256", checksums(dist, names, "sha256"))
+            + deb822.field("Build-Architecture", build_architecture)
+            + deb822.list_field("Environment", ['LC_ALL="C"', 'SOURCE_DATE_EPOCH="%s"' % epoch, 'TZ="UTC"'])
+            + deb822.list_field("Installed-Build-Depends", [line + "," for line in depends[:-1]] + depends[-1:]))
+
+
+def main(arguments):
+    source_dir, downloads_file, dist, name, version, epoch = arguments
+    downloads = release_downloads.read(downloads_file)
+    targets = release_targets.read(source_dir)
+    build_architecture = tools.run("dpkg", "--print-architecture").strip()
+    packages = set(PRELOADED_PACKAGES) | set(python_packages())
+    for program in WRITING_PROGRAMS:
+        packages.update(packages_with_libraries(program_path(program)))
+    for target in targets:
+        packages.update(toolchain_packages(target))
+    depends = ["%s (= %s)" % (package, installed_version(package, build_architecture)) for package in sorted(packages)]
+    architectures = [target.debian for target in targets if target.debian]
+    (buildinfo,) = release_downloads.names(downloads, "buildinfo")
+    with open(os.path.join(dist, buildinfo), "w", encoding="utf-8") as output:
+        output.write(document(name, version, architectures, build_architecture, dist,
+                              release_downloads.built_from_source(downloads), epoch, depends))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

@@ -1,0 +1,78 @@
+"""Usage: stage.py CONTENTS STAGED SOURCE_DIR NOTICES_DIR PROGRAM STRIP NAME MAINTAINER [MANUAL] -- KIND...
+
+Lays out in the folder STAGED, anew, every file that the downloads of KIND... hold, as
+packaging/contents (CONTENTS) names them: the files of the source tree (SOURCE_DIR) as they are,
+and what the build makes of the program: the program stripped with STRIP; the manual MANUAL, as it
+is and gzipped as Debian and RPM packages keep manuals (gzip -n leaves out the file's name and
+time); the notices from NOTICES_DIR (notices.py); CHANGELOG.md's released entries as the Debian
+changelog of NAME by MAINTAINER, gzipped; and lintian's overrides for the static program. Each
+package writer takes its files from there, so that every download holds the same bytes.
+"""
+
+import os
+import shutil
+import sys
+
+import changelog
+import contents
+
+# lintian takes a static program for a mistake: a static-pie one (an ELF file of type DYN) for a
+# shared library without the libraries it needs, any other for a static binary.
+LINTIAN_OVERRIDES = """# Static on purpose, so that one package installs on every Debian and Ubuntu release of its architecture.
+%s: %s [usr/bin/%s]
+"""
+ELF_TYPE_DYN = 3
+
+
+def lintian_overrides(program, name):
+    with open(program, "rb") as elf:
+        header = elf.read(18)
+    elf_type = int.from_bytes(header[16:18], "little" if header[5] == 1 else "big")
+    tag = "shared-library-lacks-prerequisites" if elf_type == ELF_TYPE_DYN else "statically-linked-binary"
+    return LINTIAN_OVERRIDES % (name, tag, name)
+
+
+def make(made, target, arguments):
+    """Makes one of the files that the build makes, at target."""
+    notices_dir, program, strip, name, maintainer, manual, source_dir = arguments
+    if made == "program":
+        contents.tools.run(strip, "-o", target, program)
+    elif made == "manual":
+        shutil.copyfile(manual, target)
+    elif made == "manual.gz":
+        contents.tools.gzip_into(manual, target)
+    elif made in ("NOTICES", "copyright"):
+        shutil.copyfile(os.path.join(notices_dir, made), target)
+    elif made == "changelog.gz":
+        markdown = open(os.path.join(source_dir, "CHANGELOG.md"), encoding="utf-8").read()
+        with open(target + ".text", "w", encoding="utf-8") as text:
+            text.write(changelog.debian(changelog.released_entries(markdown), name, maintainer))
+        contents.tools.gzip_into(target + ".text", target)
+        os.remove(target + ".text")
+    elif made == "lintian-overrides":
+        with open(target, "w", encoding="utf-8") as overrides:
+            overrides.write(lintian_overrides(program, name))
+    else:
+        raise SystemExit("packaging/contents names :%s, which a release build does not make" % made)
+
+
+def main(arguments):
+    separator = arguments.index("--")
+    contents_file, staged, source_dir, notices_dir, program, strip, name, maintainer = arguments[:8]
+    manual = arguments[8] if separator > 8 else ""
+    kinds = arguments[separator + 1:]
+    shutil.rmtree(staged, ignore_errors=True)
+    os.makedirs(staged)
+    for entry in contents.read(contents_file):
+        if not any(kind in entry.places for kind in kinds):
+            continue
+        target = contents.staged_path(staged, entry)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        if contents.is_made(entry):
+            make(entry.source[1:], target, (notices_dir, program, strip, name, maintainer, manual, source_dir))
+        else:
+            shutil.copyfile(os.path.join(source_dir, entry.source), target)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Usage: check-windows-installer.py PACKAGE.msi PROGRAM.exe VERSION
+
+Checks the tables of a Windows Installer package, as msiinfo exports them: every name in the File
+and Directory rows that is not 8.3 comes with a short name that is ("SHORT|long"), unique in its
+folder; and the program's File row carries the file version VERSION, which the version resource
+of PROGRAM (the download's program) carries too.
+"""
+
+import os
+import re
+import struct
+import subprocess
+import sys
+
+
+def rows(package, table):
+    exported = subprocess.run(["msiinfo", "export", package, table], capture_output=True, text=True,
+                              check=True).stdout
+    lines = exported.rstrip("\n").split("\n")
+    columns = lines[0].rstrip("\r").split("\t")
+    return [dict(zip(columns, line.rstrip("\r").split("\t"))) for line in lines[3:]]
+
+
+def is_short(name):
+    return re.fullmatch(r"[A-Za-z0-9$%'\-_@~`!(){}^#&]{1,8}(\.[A-Za-z0-9$%'\-_@~`!(){}^#&]{1,3})?", name) is not None
+
+
+def fixed_file_version(program):
+    data = open(program, "rb").read()
+    start = data.find(struct.pack("<I", 0xFEEF04BD))
+    most, least = struct.unpack_from("<II", data, start + 8)
+    return "%d.%d.%d.%d" % (most >> 16, most & 0xFFFF, least >> 16, least & 0xFFFF)
+
+
+def main(arguments):
+    package, program, version = arguments
+    failures = []
+    names = [(row["Component_"], row["FileName"]) for row in rows(package, "File")]
+    names += [(row["Directory_Parent"], row["DefaultDir"]) for row in rows(package, "Directory")
+              if row["DefaultDir"] not in (".", "SourceDir")]
+    shorts = set()
+    for folder, name in names:
+        short, _, long_name = name.partition("|")
+        if not is_short(short):
+            failures.append("%s has no 8.3 name" % name)
+        if long_name and is_short(long_name):
+            failures.append("%s is 8.3 already, and needs no short name" % name)
+        if (folder, short.upper()) in shorts:
+            failures.append("%s: its short name is another's too" % name)
+        shorts.add((folder, short.upper()))
+    programs = [row for row in rows(package, "File") if row["FileName"].endswith(os.path.basename(program))]
+    if [row["Version"] for row in programs] != [version]:
+        failures.append("the program's File row has the version %s, not %s"
+                        % ([row["Version"] for row in programs], version))
+    if fixed_file_version(program) != version:
+        failures.append("%s carries the file version %s, not %s" % (program, fixed_file_version(program), version))
+    for failure in failures:
+        print("%s: %s" % (package, failure))
+    if not failures:
+        print("%s: short names for %s; the program's File row at version %s" % (package, ", ".join(
+            n for _, n in names if "|" in n), version))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -23,8 +23,7 @@ bool keyIsWhole(const KeyBytes& bytes, std::size_t count, KeyEncoding encoding);
 // Takes one key that begins with first: nextByte(byte) gives the next byte of the input, which the
 // caller reads as the key's only if it arrives within the quiet time, or false once none does,
 // which ends the key there. Returns how many bytes it took.
-template <typename NextByte>
-std::size_t takeKey(unsigned char first, KeyEncoding encoding, NextByte nextByte) {
+template <typename NextByte> std::size_t takeKey(unsigned char first, KeyEncoding encoding, NextByte nextByte) {
     KeyBytes bytes{};
     bytes.at(0) = first;
     std::size_t count = 1;

@@ -15,9 +15,12 @@ Python that runs the writers. No date, path or host
 name, so that a rebuild writes it the same.
 """
 
+import _hashlib
+import _json
 import hashlib
 import json
 import os
+import subprocess
 import sys
 
 import deb822
@@ -37,7 +40,8 @@ PRELOADED_PACKAGES = ("libfaketime",)
 
 def loaded_libraries(path):
     """The shared libraries that the dynamic loader loads for the program or library at path."""
-    done = tools.subprocess.run(["ldd", path], capture_output=True, text=True, check=False)
+    # ldd fails on a static program, which loads nothing.
+    done = subprocess.run(["ldd", path], capture_output=True, text=True, check=False)
     return [line.split("=>")[1].split("(")[0].strip() for line in done.stdout.splitlines()
             if "=>" in line and "/" in line.split("=>")[1]]
 
@@ -53,8 +57,6 @@ def program_path(program):
 def python_packages():
     """The packages of the Python that runs the writers, its libraries and the parts of its
     standard library that write (json, and hashlib through OpenSSL)."""
-    import _hashlib  # pylint: disable=import-outside-toplevel
-    import _json  # pylint: disable=import-outside-toplevel
     packages = packages_with_libraries(sys.executable) + packages_with_libraries(_hashlib.__file__)
     return packages + [tools.owning_package(path) for path in (os.__file__, json.__file__, _json.__file__)]
 
@@ -85,7 +87,7 @@ def installed_version(package, architecture):
 def checksums(dist, names, algorithm):
     lines = []
     for name in names:
-        content = open(os.path.join(dist, name), "rb").read()
+        content = tools.read_bytes(os.path.join(dist, name))
         lines.append("%s %d %s" % (hashlib.new(algorithm, content).hexdigest(), len(content), name))
     return lines
 

@@ -49,14 +49,14 @@ def main(arguments):
     tree = os.path.join(work, "tree")
     entries = contents.read(contents_file)
     places = contents.lay_out(entries, "debian", staged, tree, int(epoch))
-    record = json.load(open(components, encoding="utf-8"))
+    record = json.loads(tools.read_text(components))
     os.makedirs(os.path.join(tree, "DEBIAN"))
     with open(os.path.join(tree, "DEBIAN", "md5sums"), "w", encoding="utf-8") as md5sums:
         for place in sorted(places):
-            md5sums.write("%s  %s\n" % (hashlib.md5(open(os.path.join(tree, place), "rb").read()).hexdigest(), place))
+            md5sums.write("%s  %s\n" % (hashlib.md5(tools.read_bytes(os.path.join(tree, place))).hexdigest(), place))
     with open(os.path.join(tree, "DEBIAN", "control"), "w", encoding="utf-8") as written:
         written.write(control(name, version, architecture, maintainer, installed_size(tree), record, summary,
-                              open(description, encoding="utf-8").read()))
+                              tools.read_text(description)))
     # dpkg-deb sets owners and, from SOURCE_DATE_EPOCH, only clamps later times: the control
     # files get their modes and times here too. One compressor thread keeps the compressed bytes
     # the same on every machine.

@@ -1,9 +1,10 @@
-"""Usage: downloads.py DOWNLOADS KIND [TARGET]
+"""Usage: downloads.py DOWNLOADS [KIND [TARGET]]
 
 The release's list of downloads, as a build writes it into its folder (release-downloads): a line
 a download, "<target, or - for the release as a whole> <kind> <file name>". Run, it prints the
 names of the downloads of KIND (archive, debian, rpm, windows-installer, bill-of-materials,
-source, buildinfo or checksums), of TARGET only where one is given, a line each.
+source, buildinfo or checksums), of TARGET only where one is given, or of every download, a line
+each.
 """
 
 import collections
@@ -17,8 +18,8 @@ def read(path):
         return [Download(*line.split()) for line in listed if line.strip()]
 
 
-def names(downloads, kind, target=None):
-    return [d.name for d in downloads if d.kind == kind and (target is None or d.target == target)]
+def names(downloads, kind=None, target=None):
+    return [d.name for d in downloads if kind in (None, d.kind) and target in (None, d.target)]
 
 
 def built_from_source(downloads):

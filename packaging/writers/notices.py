@@ -117,9 +117,10 @@ def gather(map_text, objdump):
         copyright_file = os.path.realpath("/usr/share/doc/%s/copyright" % package)
         component = component_of(path, package)
         gathered = linked.setdefault(component, Linked(component))
-        gathered.packages.append((package, version, tools.source_package(package), tools.package_field(package, "${Architecture}")))
+        architecture = tools.package_field(package, "${Architecture}")
+        gathered.packages.append((package, version, tools.source_package(package), architecture))
         gathered.copyrights.append(copyright_file)
-        text = open(copyright_file, encoding="utf-8").read()
+        text = tools.read_text(copyright_file)
         if not debian_copyright.is_machine_readable(text):
             continue
         for license_name in gathered.licenses:
@@ -149,7 +150,7 @@ def components_comment(components):
     comment = "The program holds its own code and, linked into it, parts of these components:\n\n"
     comment += lines + "\nThe copyright file of each of those Debian packages follows in full.\n"
     for copyright_file in unique(path for gathered in components for path in gathered.copyrights):
-        comment += "\n==== %s\n\n%s" % (copyright_file, open(copyright_file, encoding="utf-8").read())
+        comment += "\n==== %s\n\n%s" % (copyright_file, tools.read_text(copyright_file))
     return comment
 
 
@@ -158,7 +159,7 @@ def license_text(license_name, license_copyrights):
     where to find it."""
     text = ""
     if license_name in license_copyrights:
-        text = debian_copyright.license_text(open(license_copyrights[license_name], encoding="utf-8").read(),
+        text = debian_copyright.license_text(tools.read_text(license_copyrights[license_name]),
                                              license_name)
     if text == "":
         text = LICENSE_NOTES.get(license_name, "What it allows is in the copyright file of the component above, "
@@ -217,12 +218,12 @@ def components_record(components, extracted):
 
 def main(arguments):
     map_file, output_dir, program, name, version, holder, license_file, objdump = arguments
-    components, license_copyrights = gather(open(map_file, encoding="utf-8", errors="replace").read(), objdump)
+    components, license_copyrights = gather(tools.read_text(map_file), objdump)
     document, extracted = copyright_document(components, license_copyrights, program, name, version, holder,
-                                             open(license_file, encoding="utf-8").read())
+                                             tools.read_text(license_file))
     full_texts = unique(text for gathered in components for text in gathered.component.texts)
     notices = document + "".join("\n==== /usr/share/common-licenses/%s\n\n%s"
-                                 % (text, open("/usr/share/common-licenses/" + text, encoding="utf-8").read())
+                                 % (text, tools.read_text("/usr/share/common-licenses/" + text))
                                  for text in full_texts)
     with open(os.path.join(output_dir, "copyright"), "w", encoding="utf-8") as output:
         output.write(document)

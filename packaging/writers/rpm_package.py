@@ -60,16 +60,16 @@ def main(arguments):
     shutil.rmtree(work, ignore_errors=True)
     tree = os.path.join(work, "tree")
     places = contents.lay_out(contents.read(contents_file), "rpm", staged, tree, int(epoch))
-    entries = changelog.released_entries(open(changelog_file, encoding="utf-8").read())
+    entries = changelog.released_entries(tools.read_text(changelog_file))
     values = {
         "NAME": name, "VERSION": version, "RELEASE": release, "SUMMARY": recipe_text(summary),
-        "LICENSE": json.load(open(components, encoding="utf-8"))["license"], "MAINTAINER": maintainer,
-        "DESCRIPTION": recipe_text(open(description, encoding="utf-8").read().rstrip("\n")),
+        "LICENSE": json.loads(tools.read_text(components))["license"], "MAINTAINER": maintainer,
+        "DESCRIPTION": recipe_text(tools.read_text(description).rstrip("\n")),
         "FILES": files_section(places), "CHANGELOG": recipe_text(changelog.rpm(entries, maintainer, release)),
     }
     recipe_file = os.path.join(work, name + ".rpmspec")
     with open(recipe_file, "w", encoding="utf-8") as written:
-        written.write(filled(open(recipe, encoding="utf-8").read(), values))
+        written.write(filled(tools.read_text(recipe), values))
     # No install-time processing of the files (stripping, compressing, byte-compiling), no debug
     # package and no build-id links: the files are the release's as they are. The payload is xz,
     # which every rpm since 4.6 reads, compressed in one thread so that its bytes are the same on

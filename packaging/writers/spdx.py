@@ -16,6 +16,8 @@ import json
 import sys
 import urllib.parse
 
+import tools
+
 
 def purl(package, version, architecture):
     """The package URL of a Debian package: pkg:deb/debian/<name>@<version>?arch=<architecture>."""
@@ -78,9 +80,9 @@ def document(download, checksum, record, name, version, holder, supplier, epoch)
 
 def main(arguments):
     components, name, version, holder, supplier, epoch = arguments[:6]
-    record = json.load(open(components, encoding="utf-8"))
+    record = json.loads(tools.read_text(components))
     for path in arguments[6:]:
-        checksum = hashlib.sha256(open(path, "rb").read()).hexdigest()
+        checksum = hashlib.sha256(tools.read_bytes(path)).hexdigest()
         written = document(path.rsplit("/", 1)[-1], checksum, record, name, version, holder, supplier, int(epoch))
         with open(path + ".spdx.json", "w", encoding="utf-8") as output:
             json.dump(written, output, indent=2, sort_keys=True, ensure_ascii=False)

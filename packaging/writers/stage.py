@@ -15,6 +15,7 @@ import sys
 
 import changelog
 import contents
+import tools
 
 # lintian takes a static program for a mistake: a static-pie one (an ELF file of type DYN) for a
 # shared library without the libraries it needs, any other for a static binary.
@@ -36,18 +37,18 @@ def make(made, target, arguments):
     """Makes one of the files that the build makes, at target."""
     notices_dir, program, strip, name, maintainer, manual, source_dir = arguments
     if made == "program":
-        contents.tools.run(strip, "-o", target, program)
+        tools.run(strip, "-o", target, program)
     elif made == "manual":
         shutil.copyfile(manual, target)
     elif made == "manual.gz":
-        contents.tools.gzip_into(manual, target)
+        tools.gzip_into(manual, target)
     elif made in ("NOTICES", "copyright"):
         shutil.copyfile(os.path.join(notices_dir, made), target)
     elif made == "changelog.gz":
-        markdown = open(os.path.join(source_dir, "CHANGELOG.md"), encoding="utf-8").read()
+        markdown = tools.read_text(os.path.join(source_dir, "CHANGELOG.md"))
         with open(target + ".text", "w", encoding="utf-8") as text:
             text.write(changelog.debian(changelog.released_entries(markdown), name, maintainer))
-        contents.tools.gzip_into(target + ".text", target)
+        tools.gzip_into(target + ".text", target)
         os.remove(target + ".text")
     elif made == "lintian-overrides":
         with open(target, "w", encoding="utf-8") as overrides:

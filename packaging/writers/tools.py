@@ -90,3 +90,13 @@ def package_version(package):
 def source_package(package):
     """The source package and its version: (name, version)."""
     return package_field(package, "${source:Package}"), package_field(package, "${source:Version}")
+
+
+def read_text(path):
+    with open(path, encoding="utf-8", errors="replace") as text:
+        return text.read()
+
+
+def read_bytes(path):
+    with open(path, "rb") as data:
+        return data.read()

@@ -61,7 +61,7 @@ def short_name(name, taken):
 
 def file_version(program):
     """The file version of a Windows program, as its version resource's fixed part carries it."""
-    data = open(program, "rb").read()
+    data = tools.read_bytes(program)
     start = data.find(struct.pack("<I", 0xFEEF04BD))
     if start < 0:
         raise SystemExit("%s has no version resource" % program)
@@ -87,7 +87,7 @@ def package_code(name, version, platform, source, staged, entries):
     """Changes with any byte of any file, or of the tables' source; the same on a rebuild."""
     digest = hashlib.sha256(source.encode())
     for entry, place in contents.held(entries, "windows-installer"):
-        digest.update(("\n%s %s" % (place, hashlib.sha256(open(contents.staged_path(staged, entry), "rb").read())
+        digest.update(("\n%s %s" % (place, hashlib.sha256(tools.read_bytes(contents.staged_path(staged, entry)))
                                     .hexdigest())).encode())
     return code_of(name, "package/%s/%s/%s" % (version, platform, digest.hexdigest()))
 
@@ -108,7 +108,7 @@ def main(arguments):
         "PROGRAM_FILES_FOLDER": "ProgramFiles64Folder" if x64 else "ProgramFilesFolder",
         "WIN64": "yes" if x64 else "no", "FILES": file_rows(entries),
     }
-    wxs = re.sub(r"@([A-Z_0-9]+)@", lambda found: values[found.group(1)], open(source, encoding="utf-8").read())
+    wxs = re.sub(r"@([A-Z_0-9]+)@", lambda found: values[found.group(1)], tools.read_text(source))
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     with open(os.path.join(work, name + ".wxs"), "w", encoding="utf-8") as written:

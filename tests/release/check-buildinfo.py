@@ -19,6 +19,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "writers"))
 
 import downloads as release_downloads  # noqa: E402
+import tools  # noqa: E402
 
 REQUIRED = ("Format", "Source", "Binary", "Architecture", "Version", "Checksums-Md5", "Checksums-Sha1",
             "Checksums-Sha256", "Build-Architecture", "Installed-Build-Depends")
@@ -33,14 +34,8 @@ def fields(text):
 
 
 def owner(path):
-    real = os.path.realpath(path)
-    for name in (real, real[len("/usr"):] if real.startswith("/usr/") else real):
-        done = subprocess.run(["dpkg-query", "-S", name], capture_output=True, text=True, check=False)
-        if done.returncode == 0:
-            package = done.stdout.split(":")[0]
-            return package, subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], capture_output=True,
-                                           text=True, check=True).stdout
-    raise SystemExit("no Debian package holds %s" % real)
+    package = tools.owning_package(path)
+    return package, tools.package_version(package)
 
 
 def loaded(path):

@@ -28,6 +28,7 @@ def unpacked_root(unpacked, download, name):
             stem = stem[: -len(extension)]
     root = os.path.join(unpacked, stem)
     if download.kind == "windows-installer":
+        root += "-installer"
         for folder, folders, _ in os.walk(root):
             if name in folders:
                 return os.path.join(folder, name)

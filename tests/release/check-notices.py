@@ -22,6 +22,10 @@ import re
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "writers"))
+
+import tools  # noqa: E402
+
 failures = []
 
 
@@ -30,13 +34,9 @@ def check(ok, text):
         failures.append(text)
 
 
-@functools.lru_cache(maxsize=None)
 def owner(path):
-    package = subprocess.run(["dpkg-query", "-S", path], capture_output=True, text=True, check=True).stdout
-    package = package.split(":")[0]
-    version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], capture_output=True, text=True,
-                             check=True).stdout
-    return package, version
+    package = tools.owning_package(path)
+    return package, tools.package_version(package)
 
 
 @functools.lru_cache(maxsize=None)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: check-own-code-hardening.sh NM OBJECT...
 # What README says of the hardening of the program's own code, checked in its objects: the stack
-# protector is in effect (the code calls __stack_chk_fail), while _FORTIFY_SOURCE and
+# protector is in effect (the code calls __stack_chk_fail, or on i686, where the code is position
+# independent, __stack_chk_fail_local), while _FORTIFY_SOURCE and
 # _GLIBCXX_ASSERTIONS, which it is compiled with, find nothing to check (the code calls no
 # fortified C library function, and no C++ library check is compiled into it).
 set -euo pipefail
@@ -9,7 +10,7 @@ nm=$1
 shift
 symbols=$("$nm" "$@")
 status=0
-grep -q ' U __stack_chk_fail$' <<<"$symbols" || { echo "no stack protector: __stack_chk_fail is never called"; status=1; }
+grep -Eq ' U __stack_chk_fail(_local)?$' <<<"$symbols" || { echo "no stack protector: __stack_chk_fail is never called"; status=1; }
 if grep -E ' U __[a-z0-9_]+_chk$' <<<"$symbols" | grep -v __stack_chk_fail; then
     echo "calls the fortified functions above: README must say that _FORTIFY_SOURCE is in effect"
     status=1

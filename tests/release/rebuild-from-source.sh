@@ -16,7 +16,7 @@ fi
 shift
 downloads=$(realpath "$1") dist=$(realpath "$2")
 named() {
-    awk -v kind="$1" '$1 == "-" && $2 == kind { print $3 }' "$downloads"
+    python3 "$(dirname "$0")/../../packaging/writers/downloads.py" "$downloads" "$1"
 }
 source_archive=$(named source) buildinfo=$(named buildinfo) checksums=$(named checksums)
 work=$(mktemp -d)

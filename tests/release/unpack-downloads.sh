@@ -4,19 +4,23 @@
 # the source archive only where it was built from a git checkout; that SHA256SUMS lists every
 # other one and that their checksums hold; and that each archive holds nothing outside its one top
 # folder, named as the archive. Unpacks each archive, Debian, RPM and Windows Installer package
-# into UNPACKED, anew (a package into a folder named as it; check-contents.py checks what each
-# holds), and lays out UNPACKED/empty-root with nothing in it but the program of the first target,
+# into UNPACKED, anew (a package into a folder named as it, a Windows Installer package's with
+# -installer after it, since its archive's top folder has its name; check-contents.py checks what
+# each holds), and lays out UNPACKED/empty-root with nothing in it but the program of the first target,
 # which is this machine's.
 set -euo pipefail
 downloads=$1 dist=$2 unpacked=$3
 status=0
 
-expected=$(awk '$2 != "source" { print $3 }' "$downloads")
-source=$(awk '$2 == "source" { print $3 }' "$downloads")
+named() {
+    python3 "$(dirname "${BASH_SOURCE[0]}")/../../packaging/writers/downloads.py" "$downloads" "$@"
+}
+expected=$(named | grep -vxF "$(named source)")
+source=$(named source)
 if [ -e "$dist/$source" ]; then
     expected+=$'\n'$source
 fi
-checksums=$(awk '$2 == "checksums" { print $3 }' "$downloads")
+checksums=$(named checksums)
 expected=$(LC_ALL=C sort <<<"$expected")
 found=$(ls -A "$dist" | LC_ALL=C sort)
 [ "$found" = "$expected" ] || { printf 'dist holds:\n%s\nnot:\n%s\n' "$found" "$expected"; exit 1; }
@@ -42,7 +46,7 @@ while read -r target kind download; do
     archive) check_archive "$download" ;;
     debian) dpkg-deb -x "$dist/$download" "$unpacked/${download%.deb}" ;;
     rpm) mkdir "$unpacked/${download%.rpm}" && (cd "$unpacked/${download%.rpm}" && rpm2cpio "$dist/$download" | cpio -id --quiet) ;;
-    windows-installer) msiextract -C "$unpacked/${download%.msi}" "$dist/$download" >/dev/null ;;
+    windows-installer) msiextract -C "$unpacked/${download%.msi}-installer" "$dist/$download" >/dev/null ;;
     esac
     if [ "$target $kind" = "$first_target archive" ]; then
         mkdir "$unpacked/empty-root"

@@ -1,0 +1,119 @@
+"""The writers' text forms: deb822 fields, the changelogs, Debian's copyright files."""
+
+import datetime
+import os
+import unittest
+
+import changelog
+import copyright as debian_copyright
+import deb822
+
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+
+
+def fixture(name):
+    return open(os.path.join(FIXTURES, name), encoding="utf-8").read()
+
+
+class Deb822Test(unittest.TestCase):
+    def test_folding(self):
+        cases = [
+            ("one line", " one line"),
+            ("two\nlines\n\n\n", " two\n lines"),
+            ("a\n\nparagraph break", " a\n .\n paragraph break"),
+            ("blanks only\n \t \nare empty", " blanks only\n .\n are empty"),
+            ("  indentation kept", "   indentation kept"),
+        ]
+        for text, folded in cases:
+            with self.subTest(text=text):
+                self.assertEqual(deb822.folded(text), folded)
+
+    def test_fields(self):
+        self.assertEqual(deb822.field("Description", "summary\nlong\n\ntext"),
+                         "Description: summary\n long\n .\n text\n")
+        self.assertEqual(deb822.field("Comment", "\nonly below"), "Comment:\n only below\n")
+        self.assertEqual(deb822.list_field("Environment", ['A="1"', 'B="2"']), 'Environment:\n A="1"\n B="2"\n')
+
+
+class ChangelogTest(unittest.TestCase):
+    def setUp(self):
+        self.entries = changelog.released_entries(fixture("CHANGELOG.md"))
+
+    def test_released_entries_newest_first_unreleased_left_out(self):
+        self.assertEqual([(version, date) for version, date, _ in self.entries],
+                         [("1.1.0", datetime.date(2026, 12, 25)), ("1.0.0", datetime.date(2026, 12, 22))])
+
+    def test_semicolons_and_brackets_stay_in_their_line(self):
+        _, _, lines = self.entries[0]
+        self.assertEqual(lines, [
+            ("section", "Fixed"),
+            ("item", "A fix; with a semicolon, and [brackets] in it,"),
+            ("more", "which runs over two lines [of which the second has an unmatched [."),
+            ("item", "100% of the time."),
+            ("text", "A line of plain text."),
+        ])
+
+    def test_debian_form(self):
+        written = changelog.debian(self.entries, "example", "Someone <someone@example.invalid>")
+        self.assertEqual(written.split("\n\n")[0:3], [
+            "example (1.1.0) unstable; urgency=medium",
+            "  Fixed:\n  * A fix; with a semicolon, and [brackets] in it,\n"
+            "    which runs over two lines [of which the second has an unmatched [.\n  * 100% of the time.\n"
+            "  A line of plain text.",
+            " -- Someone <someone@example.invalid>  Fri, 25 Dec 2026 00:00:00 +0000",
+        ])
+        self.assertTrue(written.endswith("\n\n -- Someone <someone@example.invalid>  Tue, 22 Dec 2026 00:00:00 +0000\n"))
+
+    def test_rpm_form(self):
+        written = changelog.rpm(self.entries, "Someone <someone@example.invalid>", "1")
+        self.assertEqual(written, "* Fri Dec 25 2026 Someone <someone@example.invalid> - 1.1.0-1\n"
+                                  "- A fix; with a semicolon, and [brackets] in it,\n"
+                                  "  which runs over two lines [of which the second has an unmatched [.\n"
+                                  "- 100% of the time.\n- A line of plain text.\n\n"
+                                  "* Tue Dec 22 2026 Someone <someone@example.invalid> - 1.0.0-1\n"
+                                  "- The first release.\n")
+
+    def test_a_changelog_without_a_release(self):
+        with self.assertRaises(ValueError):
+            changelog.released_entries("# Changelog\n\n## [Unreleased]\n\n- soon\n")
+        self.assertEqual(changelog.newest_section("# Changelog\n\n## [Unreleased]\n\n## [1.0.0] - 2026-01-01\n"),
+                         "Unreleased")
+
+
+class CopyrightTest(unittest.TestCase):
+    def setUp(self):
+        self.text = fixture("copyright")
+        self.paragraphs = debian_copyright.files_paragraphs(self.text)
+
+    def test_machine_readable(self):
+        self.assertTrue(debian_copyright.is_machine_readable(self.text))
+        self.assertFalse(debian_copyright.is_machine_readable("This is the Debian package of example.\n"))
+
+    def test_licenses_of_a_source(self):
+        cases = [
+            ("gdtoa/strtof.c", ["David-Gay"]),
+            # Named by two paragraphs, so under both licenses.
+            ("stdio/qnan.c", ["David-Gay", "Lucent"]),
+            ("stdio/printf.c", ["Lucent"]),
+            # * stands for a / too.
+            ("stdio/deeper/printf.c", ["Lucent"]),
+            # Named by none, so under the paragraph of all files.
+            ("crt/crtexe.c", ["ZPL-2.1"]),
+            ("", ["ZPL-2.1"]),
+        ]
+        for source, licenses in cases:
+            with self.subTest(source=source):
+                self.assertEqual(debian_copyright.licenses_of(self.paragraphs, source), licenses)
+
+    def test_license_texts(self):
+        self.assertEqual(debian_copyright.license_text(self.text, "David-Gay"),
+                         "Permission to use, copy, modify, and distribute this software\n\n"
+                         "  * with its notice indented\n    over two lines")
+        # The first License field of the name that has a text, in a paragraph of its own here.
+        self.assertEqual(debian_copyright.license_text(self.text, "Lucent"),
+                         "Lucent's text, given in a paragraph of its own.")
+        self.assertEqual(debian_copyright.license_text(self.text, "GPL-3"), "")
+
+
+if __name__ == "__main__":
+    unittest.main()

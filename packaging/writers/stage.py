@@ -9,6 +9,7 @@ changelog of NAME by MAINTAINER, gzipped; and lintian's overrides for the static
 package writer takes its files from there, so that every download holds the same bytes.
 """
 
+import collections
 import os
 import shutil
 import sys
@@ -33,34 +34,37 @@ def lintian_overrides(program, name):
     return LINTIAN_OVERRIDES % (name, tag, name)
 
 
-def make(made, target, arguments):
+# What the build made, and what the staged files are made of besides.
+Build = collections.namedtuple("Build", "source_dir notices_dir program strip name maintainer manual")
+
+
+def make(made, target, build):
     """Makes one of the files that the build makes, at target."""
-    notices_dir, program, strip, name, maintainer, manual, source_dir = arguments
     if made == "program":
-        tools.run(strip, "-o", target, program)
+        tools.run(build.strip, "-o", target, build.program)
     elif made == "manual":
-        shutil.copyfile(manual, target)
+        shutil.copyfile(build.manual, target)
     elif made == "manual.gz":
-        tools.gzip_into(manual, target)
+        tools.gzip_into(build.manual, target)
     elif made in ("NOTICES", "copyright"):
-        shutil.copyfile(os.path.join(notices_dir, made), target)
+        shutil.copyfile(os.path.join(build.notices_dir, made), target)
     elif made == "changelog.gz":
-        markdown = tools.read_text(os.path.join(source_dir, "CHANGELOG.md"))
+        markdown = tools.read_text(os.path.join(build.source_dir, "CHANGELOG.md"))
         with open(target + ".text", "w", encoding="utf-8") as text:
-            text.write(changelog.debian(changelog.released_entries(markdown), name, maintainer))
+            text.write(changelog.debian(changelog.released_entries(markdown), build.name, build.maintainer))
         tools.gzip_into(target + ".text", target)
         os.remove(target + ".text")
     elif made == "lintian-overrides":
         with open(target, "w", encoding="utf-8") as overrides:
-            overrides.write(lintian_overrides(program, name))
+            overrides.write(lintian_overrides(build.program, build.name))
     else:
         raise SystemExit("packaging/contents names :%s, which a release build does not make" % made)
 
 
 def main(arguments):
     separator = arguments.index("--")
-    contents_file, staged, source_dir, notices_dir, program, strip, name, maintainer = arguments[:8]
-    manual = arguments[8] if separator > 8 else ""
+    contents_file, staged = arguments[:2]
+    build = Build(*arguments[2:8], arguments[8] if separator > 8 else "")
     kinds = arguments[separator + 1:]
     shutil.rmtree(staged, ignore_errors=True)
     os.makedirs(staged)
@@ -70,9 +74,9 @@ def main(arguments):
         target = contents.staged_path(staged, entry)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         if contents.is_made(entry):
-            make(entry.source[1:], target, (notices_dir, program, strip, name, maintainer, manual, source_dir))
+            make(entry.source[1:], target, build)
         else:
-            shutil.copyfile(os.path.join(source_dir, entry.source), target)
+            shutil.copyfile(os.path.join(build.source_dir, entry.source), target)
 
 
 if __name__ == "__main__":

@@ -79,8 +79,10 @@ def owning_package(path):
 
 @functools.lru_cache(maxsize=None)
 def package_field(package, field):
-    """A field of an installed Debian package, as dpkg-query -W shows it (${Version}, ...)."""
-    return run("dpkg-query", "-W", "-f=" + field, package)
+    """A field of an installed Debian package, as dpkg-query -W shows it (${Version}, ...). A
+    package installed for two architectures (libc6 for amd64 and i386) has the same version in
+    both, and the first is taken."""
+    return run("dpkg-query", "-W", "-f=" + field + "\n", package).split("\n")[0]
 
 
 def package_version(package):

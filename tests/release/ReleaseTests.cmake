@@ -5,8 +5,9 @@
 # (the x86-64 one natively too, and in real terminal emulators), its headers, its notices and,
 # for a Debian package, its fields and contents, lintian, and for amd64 an install in a fresh
 # root; each RPM package's header, files and rpmlint, and its program run from empty roots that
-# rpm, dnf and zypper installed it into; each Windows Installer package installed in a fresh
-# Wine prefix, its program run from PATH, and removed.
+# rpm, dnf and zypper installed it into; each Windows Installer package's tables, and the package
+# installed in a fresh Wine prefix, its program run from PATH, and removed; what every download
+# holds against packaging/contents; each bill of materials; and the buildinfo.
 include(windows/WindowsChecks.cmake)
 include(${PROJECT_SOURCE_DIR}/cmake/Targets.cmake)
 find_program(ACCIDENT_SURVEY_READELF readelf REQUIRED)

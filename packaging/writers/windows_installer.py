@@ -2,12 +2,12 @@
 
 Makes PACKAGE, the Windows Installer package of the program for PLATFORM (x64 or x86), with wixl
 from SOURCE, a .wxs file whose @NAME@ and the like are filled in here, of the files that
-packaging/contents (CONTENTS) puts in the program's folder, from the staged files (stage.py):
-installed for the whole machine in the program files folder of the platform, that folder put on
+packaging/contents (CONTENTS) puts in the program's folder, from the staged files (STAGED, made
+by stage.py) laid out in WORK_DIR with their modes: installed for the whole machine in the program files folder of the platform, that folder put on
 the system PATH and taken off it again on removal. Each name that is not 8.3 gets a short name,
 the program's File row the file version that its version resource carries. Its product,
 component and upgrade codes are derived from the name, version and platform, its package code
-from the files and tables it holds too, and its times are EPOCH, so that the same sources give the
+from the files and tables it holds too, and its times, its files' among them, are EPOCH, so that the same sources give the
 same bytes and other files another package code; the upgrade code stays the same from version to
 version, so that a newer one replaces an older one.
 """
@@ -79,16 +79,17 @@ def file_rows(entries):
     for entry, place in contents.held(entries, "windows-installer"):
         key = ' KeyPath="yes"' if entry.source == PROGRAM else ""
         rows.append('            <File Id="%s" Name="%s" Source="%s"%s/>'
-                    % (file_id(entry, place), place, entry.source.lstrip(":"), key))
+                    % (file_id(entry, place), place, place, key))
     return "\n".join(rows)
 
 
-def package_code(name, version, platform, source, staged, entries):
-    """Changes with any byte of any file, or of the tables' source; the same on a rebuild."""
+def package_code(name, version, platform, source, files, places):
+    """Changes with any byte of any file in the folder files, or of the tables' source; the same on
+    a rebuild."""
     digest = hashlib.sha256(source.encode())
-    for entry, place in contents.held(entries, "windows-installer"):
-        digest.update(("\n%s %s" % (place, hashlib.sha256(tools.read_bytes(contents.staged_path(staged, entry)))
-                                    .hexdigest())).encode())
+    for place in places:
+        digest.update(("\n%s %s" % (place, hashlib.sha256(tools.read_bytes(os.path.join(files, place))).hexdigest()))
+                      .encode())
     return code_of(name, "package/%s/%s/%s" % (version, platform, digest.hexdigest()))
 
 
@@ -110,25 +111,26 @@ def main(arguments):
     }
     wxs = re.sub(r"@([A-Z_0-9]+)@", lambda found: values[found.group(1)], tools.read_text(source))
     shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
+    files = os.path.join(work, "files")
+    places = contents.lay_out(entries, "windows-installer", staged, files, int(epoch))
     with open(os.path.join(work, name + ".wxs"), "w", encoding="utf-8") as written:
         written.write(wxs)
     msi = os.path.join(work, name + ".msi")
     # wixl dates the package's summary by the clock, and gives it a new package code each time:
     # the clock is stopped at EPOCH for it, and the code is set afterwards. It takes the files'
-    # sources from the folder it runs in.
+    # sources, with their times, from the folder it runs in.
     clock = datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc).strftime("%Y-%m-%d %H:%M:%S")
     tools.run("faketime", "-f", clock, "wixl", "--arch", platform, "-o", msi, os.path.join(work, name + ".wxs"),
-              cwd=staged, env={"TZ": "UTC"})
+              cwd=files, env={"TZ": "UTC"})
     tools.run("msibuild", msi, "-s", "%s %s" % (name, version), manufacturer,
               "%s;1033" % ("x64" if x64 else "Intel"),
-              "{%s}" % package_code(name, version, platform, wxs, staged, entries))
+              "{%s}" % package_code(name, version, platform, wxs, files, places))
     queries = []
     taken = set()
     for entry, place in contents.held(entries, "windows-installer"):
         update = "`FileName` = %s" % quoted(short_name(place, taken))
         if entry.source == PROGRAM:
-            update += ", `Version` = %s" % quoted(file_version(contents.staged_path(staged, entry)))
+            update += ", `Version` = %s" % quoted(file_version(os.path.join(files, place)))
         queries.append("UPDATE `File` SET %s WHERE `File` = %s" % (update, quoted(file_id(entry, place))))
     queries.append("UPDATE `Directory` SET `DefaultDir` = %s WHERE `Directory` = 'INSTALLDIR'"
                    % quoted(short_name(name, set())))

@@ -72,24 +72,26 @@ class ContentsTest(unittest.TestCase):
     def test_windows_installer_file_rows(self):
         self.assertEqual(windows_installer.file_rows(self.entries).split("\n"), [
             '            <File Id="File_LICENSE" Name="LICENSE" Source="LICENSE"/>',
-            '            <File Id="Program" Name="example.exe" Source="program" KeyPath="yes"/>'])
+            '            <File Id="Program" Name="example.exe" Source="example.exe" KeyPath="yes"/>'])
 
     def test_windows_installer_package_code_follows_the_files(self):
-        staged = os.path.join(self.folder.name, "staged")
-        os.makedirs(staged)
-        for name in ("program", "LICENSE"):
-            with open(os.path.join(staged, name), "w", encoding="utf-8") as file:
+        files = os.path.join(self.folder.name, "files")
+        os.makedirs(files)
+        places = ["LICENSE", "example.exe"]
+        for name in places:
+            with open(os.path.join(files, name), "w", encoding="utf-8") as file:
                 file.write(name)
-        code = windows_installer.package_code("example", "1.1.0", "x64", "<Wix/>", staged, self.entries)
-        self.assertEqual(windows_installer.package_code("example", "1.1.0", "x64", "<Wix/>", staged, self.entries), code)
-        self.assertNotEqual(windows_installer.package_code("example", "1.1.0", "x86", "<Wix/>", staged, self.entries),
-                            code)
-        self.assertNotEqual(windows_installer.package_code("example", "1.1.0", "x64", "<Wix />", staged, self.entries),
-                            code)
-        with open(os.path.join(staged, "LICENSE"), "a", encoding="utf-8") as file:
+
+        def code(platform="x64", source="<Wix/>"):
+            return windows_installer.package_code("example", "1.1.0", platform, source, files, places)
+
+        first = code()
+        self.assertEqual(code(), first)
+        self.assertNotEqual(code(platform="x86"), first)
+        self.assertNotEqual(code(source="<Wix />"), first)
+        with open(os.path.join(files, "LICENSE"), "a", encoding="utf-8") as file:
             file.write(" changed")
-        self.assertNotEqual(windows_installer.package_code("example", "1.1.0", "x64", "<Wix/>", staged, self.entries),
-                            code)
+        self.assertNotEqual(code(), first)
 
 
 class WindowsInstallerTest(unittest.TestCase):

@@ -47,15 +47,6 @@ def held(entries, kind):
     return sorted(((entry, entry.places[kind]) for entry in entries if kind in entry.places), key=lambda e: e[1])
 
 
-def main(arguments):
-    for _, place in held(read(arguments[0]), arguments[1]):
-        print(place)
-
-
-if __name__ == "__main__":
-    main(sys.argv[1:])
-
-
 def lay_out(entries, kind, staged, tree, epoch):
     """Lays out in tree, anew, the files of kind from the staged files (stage.py), each with its
     mode, its folders 0755, and everything the time epoch. Returns where the files went."""
@@ -77,3 +68,12 @@ def executables(entries, kind):
 
 def staged_path(staged, entry):
     return os.path.join(staged, entry.source.lstrip(":"))
+
+
+def main(arguments):
+    for _, place in held(read(arguments[0]), arguments[1]):
+        print(place)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

@@ -11,6 +11,10 @@ class ToolFailed(Exception):
     pass
 
 
+def _failed(command, done, error):
+    return ToolFailed("%s failed (status %d): %s" % (" ".join(command), done.returncode, error.strip()))
+
+
 def run(*command, cwd=None, env=None, stdin=None):
     """The tool's standard output as text; its standard error goes with the failure."""
     environment = None
@@ -19,7 +23,7 @@ def run(*command, cwd=None, env=None, stdin=None):
     done = subprocess.run(command, cwd=cwd, env=environment, input=stdin, capture_output=True, text=True,
                           check=False)
     if done.returncode != 0:
-        raise ToolFailed("%s failed (status %d): %s" % (" ".join(command), done.returncode, done.stderr.strip()))
+        raise _failed(command, done, done.stderr)
     return done.stdout
 
 
@@ -28,8 +32,7 @@ def run_into(path, *command):
     with open(path, "wb") as output:
         done = subprocess.run(command, stdout=output, stderr=subprocess.PIPE, check=False)
     if done.returncode != 0:
-        raise ToolFailed("%s failed (status %d): %s" % (" ".join(command), done.returncode,
-                                                        done.stderr.decode(errors="replace").strip()))
+        raise _failed(command, done, done.stderr.decode(errors="replace"))
 
 
 def gzip_into(source, target):

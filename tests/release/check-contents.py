@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import contents  # noqa: E402
 import downloads  # noqa: E402
+import tools  # noqa: E402
 
 EXTENSIONS = (".tar.gz", ".zip", ".deb", ".rpm", ".msi")
 
@@ -41,13 +42,6 @@ def table_kind(download):
     return download.kind
 
 
-def files_under(root):
-    found = []
-    for folder, _, files in os.walk(root):
-        found.extend(os.path.relpath(os.path.join(folder, name), root) for name in files)
-    return sorted(found)
-
-
 def main(arguments):
     contents_file, downloads_file, source_dir, unpacked = arguments
     entries = contents.read(contents_file)
@@ -59,7 +53,7 @@ def main(arguments):
             continue
         root = unpacked_root(unpacked, download, "accident-survey")
         wanted = sorted(place for _, place in contents.held(entries, kind))
-        found = files_under(root)
+        found = tools.files_under(root)
         if found != wanted:
             failures.append("%s holds %s, not %s" % (download.name, found, wanted))
             continue

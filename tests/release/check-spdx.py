@@ -7,7 +7,7 @@ the notices of its program (NOTICES: its NOTICES, or a Debian package's copyrigh
 program, which links statically each component that the notices name, from the same Debian
 package in the same version; the program's license expression holds MIT and every component's
 terms, and each LicenseRef- among them has its text. And the rules of SPDX 2.3 and of the NTIA's
-minimum elements that matter here: the fields that the specification requires of the document and
+minimum elements that matter here: the fields that SPDX 2.3 requires of the document and
 of each package, identifiers that are unique and well formed, every relationship between elements
 that are there, a creating tool with its version, a supplier and a version for every package, and
 for each component the package URL of its Debian package and the source package it was built from.

@@ -9,9 +9,12 @@ of PROGRAM (the download's program) carries too.
 
 import os
 import re
-import struct
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "writers"))
+
+from windows_installer import file_version  # noqa: E402
 
 
 def rows(package, table):
@@ -24,13 +27,6 @@ def rows(package, table):
 
 def is_short(name):
     return re.fullmatch(r"[A-Za-z0-9$%'\-_@~`!(){}^#&]{1,8}(\.[A-Za-z0-9$%'\-_@~`!(){}^#&]{1,3})?", name) is not None
-
-
-def fixed_file_version(program):
-    data = open(program, "rb").read()
-    start = data.find(struct.pack("<I", 0xFEEF04BD))
-    most, least = struct.unpack_from("<II", data, start + 8)
-    return "%d.%d.%d.%d" % (most >> 16, most & 0xFFFF, least >> 16, least & 0xFFFF)
 
 
 def main(arguments):
@@ -53,8 +49,8 @@ def main(arguments):
     if [row["Version"] for row in programs] != [version]:
         failures.append("the program's File row has the version %s, not %s"
                         % ([row["Version"] for row in programs], version))
-    if fixed_file_version(program) != version:
-        failures.append("%s carries the file version %s, not %s" % (program, fixed_file_version(program), version))
+    if file_version(program) != version:
+        failures.append("%s carries the file version %s, not %s" % (program, file_version(program), version))
     for failure in failures:
         print("%s: %s" % (package, failure))
     if not failures:

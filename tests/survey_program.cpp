@@ -1,5 +1,6 @@
 #include "survey_program.h"
 
+#include <iostream>
 #include <utility>
 
 namespace {
@@ -36,6 +37,32 @@ const std::string notANumber = "Please enter a number.\n";
 const std::string negativeNumber = "Please enter a non negative number.\n";
 const std::string inputEnded = "accident-survey: input ended before all 5 counts were entered\n";
 
+namespace {
+
+// The command processor's pause prompt that out ends with, in the native wording or in Wine's, or
+// "" when it ends with none.
+std::string pausePromptAtEnd(const std::string& out) {
+    for (const std::string& prompt : {keyPrompt, std::string("Press any key to continue... ")}) {
+        for (const std::string& pause : {prompt, prompt + "\n"}) {
+            if (endsWith(out, pause)) {
+                return pause;
+            }
+        }
+    }
+    return "";
+}
+
+RunResult runOnce(const RunOptions& options) {
+    RunResult result = runProgram(surveyCommand(), options);
+    if (program().windows) {
+        result.out = foldLineEnds(result.out);
+        result.err = foldLineEnds(result.err);
+    }
+    return result;
+}
+
+} // namespace
+
 const std::vector<std::string>& surveyCommand() {
     return program().command;
 }
@@ -45,10 +72,14 @@ void setSurveyCommand(std::vector<std::string> command, bool windows) {
 }
 
 RunResult runSurvey(const RunOptions& options) {
-    RunResult result = runProgram(surveyCommand(), options);
-    if (program().windows) {
-        result.out = foldLineEnds(result.out);
-        result.err = foldLineEnds(result.err);
+    RunResult result = runOnce(options);
+    // Under Wine the command processor that shows the closing pause now and then writes nothing
+    // (in about one run of a thousand, with the program's own output whole): a run that wrote its
+    // report and no pause prompt is run once more, and says so. A program that never pauses still
+    // fails, on its second run.
+    if (program().windows && endsWith(result.out, " accident(s).\n")) {
+        std::cerr << "no pause prompt after the report under Wine; running it once more\n";
+        result = runOnce(options);
     }
     return result;
 }
@@ -57,14 +88,8 @@ std::string closingPause(const std::string& out) {
     if (!program().windows) {
         return "";
     }
-    for (const std::string& prompt : {keyPrompt, std::string("Press any key to continue... ")}) {
-        for (const std::string& pause : {prompt, prompt + "\n"}) {
-            if (endsWith(out, pause)) {
-                return pause;
-            }
-        }
-    }
-    return "(the command processor's pause prompt)";
+    const std::string pause = pausePromptAtEnd(out);
+    return pause.empty() ? "(the command processor's pause prompt)" : pause;
 }
 
 RunResult runSurvey(const std::string& input) {

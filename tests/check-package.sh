@@ -3,6 +3,7 @@
 # Makes the release archive with cpack, unpacks it, checks that each FILE is in it (paths inside
 # the archive's top folder), and runs the packaged program, the FILE in bin/ (through RUNNER, if
 # given), on the sample survey.
+# shellcheck source=SCRIPTDIR/init.sh
 source "$(dirname "${BASH_SOURCE[0]}")/init.sh"
 config=$1
 shift

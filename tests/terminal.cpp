@@ -335,9 +335,43 @@ TerminalRun startInTerminal(const std::vector<std::string>& command, const Termi
     }
     if (waitForText(run, "[pid ")) {
         run.program = std::stoi(run.screen.substr(run.seen));
+        waitForText(run, "]\r\n");
     }
     return run;
 }
+
+namespace {
+
+// Reads what the terminal shows next into run.screen, waiting until the deadline at most; false
+// once the deadline has passed or the terminal has closed, when everything there was to show has
+// been shown.
+bool readMore(TerminalRun& run, Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+        return false;
+    }
+    pollfd output{run.master, POLLIN, 0};
+    if (poll(&output, 1, static_cast<int>(left.count())) <= 0) {
+        return true;
+    }
+    std::array<char, 4096> buffer{};
+    const ssize_t count = read(run.master, buffer.data(), buffer.size());
+    if (count <= 0) {
+        return false;
+    }
+    run.screen.append(buffer.data(), static_cast<std::size_t>(count));
+    return true;
+}
+
+std::size_t firstDifference(const std::string& a, const std::string& b) {
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) {
+        ++at;
+    }
+    return at;
+}
+
+} // namespace
 
 bool waitForText(TerminalRun& run, const std::string& text, std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
@@ -347,21 +381,33 @@ bool waitForText(TerminalRun& run, const std::string& text, std::chrono::millise
             run.seen = found + text.size();
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
+        if (!readMore(run, deadline)) {
             return false;
         }
-        pollfd output{run.master, POLLIN, 0};
-        if (poll(&output, 1, static_cast<int>(left.count())) <= 0) {
-            continue;
+    }
+}
+
+std::string differenceFrom(const std::string& expected, const std::string& written) {
+    const std::size_t at = firstDifference(expected, written);
+    const std::string where =
+        at < written.size() ? "the first byte that differs is at offset " + std::to_string(at) : "the rest is missing";
+    return "was to hold\n  " + testing::PrintToString(expected) + "\nand holds\n  " + testing::PrintToString(written) +
+           "\n" + where;
+}
+
+testing::AssertionResult showsNext(TerminalRun& run, const std::string& text, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const std::string shown = run.screen.substr(run.seen, text.size());
+        const std::size_t at = firstDifference(shown, text);
+        if (at == text.size()) {
+            run.seen += text.size();
+            return testing::AssertionSuccess();
         }
-        std::array<char, 4096> buffer{};
-        const ssize_t count = read(run.master, buffer.data(), buffer.size());
-        if (count <= 0) {
-            // The terminal has closed: everything there was to show has been shown.
-            return false;
+        if (at < shown.size() || !readMore(run, deadline)) {
+            return testing::AssertionFailure()
+                   << "what the terminal shows next " << differenceFrom(text, run.screen.substr(run.seen));
         }
-        run.screen.append(buffer.data(), static_cast<std::size_t>(count));
     }
 }
 

@@ -1,6 +1,8 @@
 #ifndef ACCIDENT_SURVEY_TESTS_TERMINAL_H
 #define ACCIDENT_SURVEY_TESTS_TERMINAL_H
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -51,11 +53,22 @@ struct TerminalOptions {
     bool orphaned = false;
 };
 
+// Starts the reporter and reads its "[pid N]" line.
 TerminalRun startInTerminal(const std::vector<std::string>& command, const TerminalOptions& options = {});
 
 // Reads the terminal until text shows after what earlier calls found; false if it never does.
 bool waitForText(TerminalRun& run, const std::string& text,
                  std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+
+// Reads the terminal until it has shown text right after what earlier calls found, and no other
+// bytes first. A byte that differs fails at once, so a wrong dialogue fails in the time it takes
+// to write it; the failure shows both texts, quoted, and the offset where they part.
+testing::AssertionResult showsNext(TerminalRun& run, const std::string& text,
+                                   std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+
+// "was to hold <expected> and holds <written>", both quoted so that control bytes show, and the
+// offset of the first byte that differs, or what is missing.
+std::string differenceFrom(const std::string& expected, const std::string& written);
 
 void typeKeys(const TerminalRun& run, const std::string& keys);
 termios terminalSettings(const TerminalRun& run);

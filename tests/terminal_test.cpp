@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -35,40 +36,40 @@ std::string stoppedAtTerminal(int signal, bool sameSettings) {
     return atTerminal(stopLine(signal, sameSettings));
 }
 
+// The program at a terminal of its own, started as startWith says: a fixture sets that in its
+// constructor, a table's fixture from the case.
 class Terminal : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(surveyCommand(), options())); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(surveyCommand(), startWith)); }
     void TearDown() override { closeTerminal(run); }
 
-    virtual TerminalOptions options() { return {}; }
-
-    void start(const std::vector<std::string>& command, const TerminalOptions& startWith) {
-        run = startInTerminal(command, startWith);
+    void start(const std::vector<std::string>& command, const TerminalOptions& options) {
+        run = startInTerminal(command, options);
         ASSERT_GT(run.program, 0) << run.screen;
     }
 
+    // The question comes next, exactly; the answer is typed, and echoed where the terminal echoes.
     void answer(const std::string& region, const std::string& count) {
-        ASSERT_TRUE(waitForText(run, question(region))) << run.screen;
+        ASSERT_TRUE(showsNext(run, question(region)));
+        const bool echoes = (terminalSettings(run).c_lflag & static_cast<tcflag_t>(ECHO)) != 0;
         typeKeys(run, count + "\r");
+        ASSERT_TRUE(showsNext(run, echoes ? count + "\r\n" : ""));
     }
 
     void answerUpToTheLastQuestion() {
         for (std::size_t i = 0; i + 1 < surveyRegions.size(); ++i) {
             ASSERT_NO_FATAL_FAILURE(answer(surveyRegions[i], "7"));
         }
-        ASSERT_TRUE(waitForText(run, question(surveyRegions.back()))) << run.screen;
+        ASSERT_TRUE(showsNext(run, question(surveyRegions.back())));
     }
 
-    // Answers all five questions, South lowest, and waits for the prompt that follows the report.
+    // Answers all five questions, South lowest, and reads the report and the prompt that follows.
     void surveyUpToThePrompt() {
         const std::vector<std::string> counts = {"3", "1", "4", "1", "5"};
         for (std::size_t i = 0; i < surveyRegions.size(); ++i) {
             ASSERT_NO_FATAL_FAILURE(answer(surveyRegions[i], counts[i]));
         }
-        ASSERT_TRUE(waitForText(run, prompt)) << run.screen;
-        const std::string reportAtTerminal = atTerminal(report("South", "1"));
-        const std::string shown = run.screen.substr(0, run.seen);
-        EXPECT_EQ(shown.substr(shown.size() - reportAtTerminal.size() - prompt.size()), reportAtTerminal + prompt);
+        ASSERT_TRUE(showsNext(run, atTerminal(report("South", "1")) + prompt));
         promptAt = run.seen - prompt.size();
         expectWaitingForAKey();
     }
@@ -129,6 +130,7 @@ protected:
 
     [[nodiscard]] std::string shownSincePrompt() const { return run.screen.substr(promptAt); }
 
+    TerminalOptions startWith;
     TerminalRun run;
     std::size_t promptAt = 0; // where the first prompt stands on the screen
 };
@@ -142,20 +144,33 @@ protected:
     }
 };
 
+// The cases of a table each have a name, which gtest shows for a case and gives its test.
+template <typename Case, typename = decltype(Case::name)>
+std::ostream& operator<<(std::ostream& os, const Case& named) {
+    return os << named.name;
+}
+
+const auto byName = [](const auto& info) { return info.param.name; };
+
+// A table's case, with the program started as the case says and the survey answered.
+template <typename Case> class AtThePromptAsStarted : public AtThePrompt, public testing::WithParamInterface<Case> {
+protected:
+    AtThePromptAsStarted() { startWith = this->GetParam().start; }
+};
+
 TEST_F(Terminal, RefusedAnswersStandOnLinesOfTheirOwnAndEndOfInputStopsTheSurvey) {
-    answer("North", "abc");
-    answer("North", "-3");
-    answer("North", "2");
-    ASSERT_TRUE(waitForText(run, question("South"))) << run.screen;
+    ASSERT_NO_FATAL_FAILURE(answer("North", "abc"));
+    ASSERT_TRUE(showsNext(run, atTerminal(notANumber)));
+    ASSERT_NO_FATAL_FAILURE(answer("North", "-3"));
+    ASSERT_TRUE(showsNext(run, atTerminal(negativeNumber)));
+    ASSERT_NO_FATAL_FAILURE(answer("North", "2"));
+    ASSERT_TRUE(showsNext(run, question("South")));
     typeKeys(run, "\x04"); // Ctrl-D: end of input
 
+    ASSERT_TRUE(showsNext(run, atTerminal("\n" + inputEnded)));
     const Ending end = ending();
     EXPECT_EQ(end.status, 1);
     EXPECT_TRUE(end.sameSettings);
-    const std::string expected =
-        atTerminal(question("North") + "abc\n" + notANumber + question("North") + "-3\n" + negativeNumber +
-                   question("North") + "2\n" + question("South") + "\n" + inputEnded);
-    EXPECT_NE(run.screen.find(expected), std::string::npos) << run.screen;
     EXPECT_EQ(run.screen.find(prompt), std::string::npos);
 }
 
@@ -170,19 +185,21 @@ TEST_F(Terminal, AKeyTypedTogetherWithTheLastAnswerEndsTheWait) {
     EXPECT_EQ(end.leftUnread, inHex("ls"));
 }
 
-// A key, and what is typed straight after it, at once: what it leaves unread for the shell, in a
-// terminal whose character set is the locale's.
+// A key, and what is typed after it, at once or a gap later as over a slow link: what it leaves
+// unread for the shell, in a terminal whose character set is the locale's. Each byte that comes
+// within the quiet time after the last belongs to the key; ESC and then nothing for longer is a
+// lone Escape, and what comes after that is not the program's.
 struct KeyCase {
     std::string name;
     std::string keys;
     std::string typedAhead = "ls";
     std::string left = typedAhead;
-    std::vector<std::string> locale = {"LC_ALL=C.UTF-8"};
+    TerminalOptions start = {};
+    milliseconds gap{0};
 };
 
-void PrintTo(const KeyCase& key, std::ostream* os) {
-    *os << key.name;
-}
+// The program's quiet time after a byte that may begin a longer key.
+constexpr milliseconds quietTime(100);
 
 KeyCase key(const std::string& name, const std::string& keys) {
     return KeyCase{name, keys};
@@ -198,41 +215,57 @@ KeyCase keyLeaving(const std::string& name, const std::string& keys, const std::
     return KeyCase{name, keys, "ls", left};
 }
 
-// In a terminal that sends one byte a character (LANG=C xterm, a Latin-1 terminal).
-KeyCase singleByteKey(const std::string& name, const std::string& keys, const std::string& left = "ls") {
-    return KeyCase{name, keys, "ls", left, {"LC_ALL=C"}};
+TerminalOptions inLocale(const std::vector<std::string>& locale) {
+    TerminalOptions options;
+    options.locale = locale;
+    return options;
 }
 
 // Under the locale that the variables name, installed or not: the first of LC_ALL, LC_CTYPE and
 // LANG that is set and not empty.
 KeyCase keyInLocale(const std::string& name, const std::string& keys, const std::vector<std::string>& locale,
                     const std::string& left = "ls") {
-    return KeyCase{name, keys, "ls", left, locale};
+    return KeyCase{name, keys, "ls", left, inLocale(locale)};
+}
+
+// In a terminal that sends one byte a character (LANG=C xterm, a Latin-1 terminal).
+KeyCase singleByteKey(const std::string& name, const std::string& keys, const std::string& left = "ls") {
+    return keyInLocale(name, keys, {"LC_ALL=C"}, left);
+}
+
+// The key's first bytes, then the rest and what follows it, gap later.
+KeyCase keyApart(const std::string& name, const std::string& first, const std::string& rest, milliseconds gap,
+                 const std::string& left = "ls") {
+    return KeyCase{name, first, rest, left, {}, gap};
 }
 
 // Taken whole in UTF-8, and as two keys in one byte a character.
 const std::string eAcute = "\xc3\xa9";
 const std::string eAcuteTail = "\xa9ls";
 
-class KeyPress : public AtThePrompt, public testing::WithParamInterface<KeyCase> {
-protected:
-    TerminalOptions options() override {
-        TerminalOptions startWith;
-        startWith.locale = GetParam().locale;
-        return startWith;
-    }
-};
+using KeyPress = AtThePromptAsStarted<KeyCase>;
 
 TEST_P(KeyPress, EndsTheWaitAndLeavesWhatIsTypedAfterIt) {
-    typeKeys(run, GetParam().keys + GetParam().typedAhead);
+    const KeyCase& key = GetParam();
+    if (key.gap.count() == 0) {
+        typeKeys(run, key.keys + key.typedAhead);
+    } else {
+        typeApart(key.keys, key.typedAhead, key.gap);
+    }
 
     const Ending end = ending();
     EXPECT_EQ(end.status, 0);
     EXPECT_EQ(end.signal, 0);
     EXPECT_TRUE(end.sameSettings);
-    EXPECT_EQ(end.leftUnread, inHex(GetParam().left));
+    if (key.gap > quietTime) {
+        // Typed after the wait had ended: the reporter may or may not have looked by then, but the
+        // program has not taken any of it.
+        EXPECT_TRUE(end.leftUnread == inHex(key.left) || end.leftUnread == inHex(key.typedAhead)) << end.leftUnread;
+        return;
+    }
+    EXPECT_EQ(end.leftUnread, inHex(key.left));
     // The key is not echoed; the program ends the prompt line, then the reporter speaks.
-    EXPECT_EQ(shownAfterPrompt(), afterTheKey(GetParam().left));
+    EXPECT_EQ(shownAfterPrompt(), afterTheKey(key.left));
 }
 
 // The longest control sequence that is taken as one key: 32 bytes after ESC [, the final one included.
@@ -288,45 +321,17 @@ INSTANTIATE_TEST_SUITE_P(
         keyInLocale("lc_ctype_before_lang", eAcute, {"LC_CTYPE=POSIX", "LANG=C.UTF-8"}, eAcuteTail),
         keyInLocale("latin1_locale", "\xe1", {"LANG=de_DE.ISO-8859-1"}),
         keyInLocale("latin1_letter_in_lang_c", "\xe1", {"LANG=C"}),
-        keyInLocale("no_locale_named", eAcute, {}, eAcuteTail)),
-    [](const testing::TestParamInfo<KeyCase>& param) { return param.param.name; });
-
-// The bytes of a key arriving apart, as over a slow link: each one within the quiet time after
-// the last belongs to the key; ESC and then nothing for longer is a lone Escape, and what comes
-// after that is not the program's (nor the reporter's, which has looked by then).
-struct ApartCase {
-    std::string name;
-    std::string first;
-    std::string rest;
-    milliseconds gap;
-    std::string left = "ls";
-};
-
-void PrintTo(const ApartCase& apart, std::ostream* os) {
-    *os << apart.name;
-}
-
-class KeyTypedApart : public AtThePrompt, public testing::WithParamInterface<ApartCase> {};
-
-TEST_P(KeyTypedApart, EndsTheWaitAndLeavesWhatFollowsTheKey) {
-    typeApart(GetParam().first, GetParam().rest, GetParam().gap);
-
-    const Ending end = ending();
-    EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(end.leftUnread, inHex(GetParam().left));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyTypedApart,
-    testing::Values(ApartCase{"arrow_20ms_apart", "\x1b", "[Als", milliseconds(20)},
-                    ApartCase{"arrow_70ms_apart", "\x1b", "[Als", milliseconds(70)},
-                    ApartCase{"parameters_70ms_apart", "\x1b[1;", "5Cls", milliseconds(70)},
-                    ApartCase{"accented_letter_70ms_apart", "\xc3", "\xa9ls", milliseconds(70)},
-                    ApartCase{"legacy_mouse_report_70ms_apart", "\x1b[M", " !!ls", milliseconds(70)},
-                    ApartCase{"legacy_mouse_report_split_in_its_bytes", "\x1b[M !", "!ls", milliseconds(70)},
-                    ApartCase{"st_ctrl_delete_then_ls_200ms_later", "\x1b[M", "ls", milliseconds(200), ""},
-                    ApartCase{"escape_then_ls_200ms_later", "\x1b", "ls", milliseconds(200), ""}),
-    [](const testing::TestParamInfo<ApartCase>& param) { return param.param.name; });
+        keyInLocale("no_locale_named", eAcute, {}, eAcuteTail),
+        // Apart: the release's tests leave these out, since an emulator may take longer than the gap.
+        keyApart("arrow_20ms_apart", "\x1b", "[Als", milliseconds(20)),
+        keyApart("arrow_70ms_apart", "\x1b", "[Als", milliseconds(70)),
+        keyApart("parameters_70ms_apart", "\x1b[1;", "5Cls", milliseconds(70)),
+        keyApart("accented_letter_70ms_apart", "\xc3", "\xa9ls", milliseconds(70)),
+        keyApart("legacy_mouse_report_70ms_apart", "\x1b[M", " !!ls", milliseconds(70)),
+        keyApart("legacy_mouse_report_split_in_its_bytes_apart", "\x1b[M !", "!ls", milliseconds(70)),
+        keyApart("st_ctrl_delete_then_ls_200ms_later_apart", "\x1b[M", "ls", milliseconds(200), ""),
+        keyApart("escape_then_ls_200ms_later_apart", "\x1b", "ls", milliseconds(200), "")),
+    byName);
 
 TEST_F(AtThePrompt, ALoneEscapeEndsTheWaitWithinAMoment) {
     typeKeys(run, "\x1b");
@@ -359,10 +364,6 @@ struct SignalCase {
     int signal;
     std::string keys; // typed to raise it, or empty to send it with kill
 };
-
-void PrintTo(const SignalCase& signal, std::ostream* os) {
-    *os << signal.name;
-}
 
 class SignalDuringWait : public AtThePrompt, public testing::WithParamInterface<SignalCase> {};
 
@@ -399,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringWait,
                                          SignalCase{"sigprof", SIGPROF, ""}, SignalCase{"sigpoll", SIGPOLL, ""},
                                          SignalCase{"sigpwr", SIGPWR, ""}, SignalCase{"sigsys", SIGSYS, ""},
                                          SignalCase{"sigrtmin", SIGRTMIN, ""}, SignalCase{"sigrtmax", SIGRTMAX, ""}),
-                         [](const testing::TestParamInfo<SignalCase>& param) { return param.param.name; });
+                         byName);
 
 TEST_F(AtThePrompt, CtrlCInsideAKeyStillEndsTheProgramBySigint) {
     typeApart("\x1b", "\x03");
@@ -428,10 +429,6 @@ struct HeldBackCase {
     int endsBy;
 };
 
-void PrintTo(const HeldBackCase& heldBack, std::ostream* os) {
-    *os << heldBack.name;
-}
-
 class SignalsWhileThePromptShowsAgain : public AtThePrompt, public testing::WithParamInterface<HeldBackCase> {};
 
 TEST_P(SignalsWhileThePromptShowsAgain, EndTheProgramAfterThePrompt) {
@@ -453,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HeldBackCase{"second_copy_of_an_ending_signal", {SIGRTMIN, SIGRTMIN}, SIGRTMIN},
                     HeldBackCase{"highest_real_time_signal", {SIGRTMAX}, SIGRTMAX},
                     HeldBackCase{"stop_and_an_ending_signal", {SIGTSTP, SIGHUP}, SIGHUP}),
-    [](const testing::TestParamInfo<HeldBackCase>& param) { return param.param.name; });
+    byName);
 
 TEST_F(AtThePrompt, ContinuedWithoutAStopShowsThePromptAgainOnALineOfItsOwn) {
     kill(run.program, SIGCONT);
@@ -510,11 +507,7 @@ TEST_F(AtThePrompt, ASigcontCloseBehindAStopCancelsItWheneverItComes) {
 // In a process group that no shell can continue the system discards a stop, and the wait goes on.
 class InAnOrphanedProcessGroup : public AtThePrompt {
 protected:
-    TerminalOptions options() override {
-        TerminalOptions startWith;
-        startWith.orphaned = true;
-        return startWith;
-    }
+    InAnOrphanedProcessGroup() { startWith.orphaned = true; }
 };
 
 TEST_F(InAnOrphanedProcessGroup, AStopDoesNotStopTheWait) {
@@ -555,22 +548,23 @@ TEST_F(InAnOrphanedProcessGroup, ContinuedInTheBackgroundItWaitsWithoutSpinning)
 struct SetAsideCase {
     std::string name;
     int signal;
-    bool blocked;
     std::string keys; // the signal's key, or empty to send it with kill
+    TerminalOptions start;
 };
 
-void PrintTo(const SetAsideCase& setAside, std::ostream* os) {
-    *os << setAside.name;
+SetAsideCase ignored(const std::string& name, int signal, const std::string& keys = "") {
+    SetAsideCase setAside{name, signal, keys, {}};
+    setAside.start.ignoredSignals.push_back(signal);
+    return setAside;
 }
 
-class SignalSetAside : public AtThePrompt, public testing::WithParamInterface<SetAsideCase> {
-protected:
-    TerminalOptions options() override {
-        TerminalOptions startWith;
-        (GetParam().blocked ? startWith.blockedSignals : startWith.ignoredSignals).push_back(GetParam().signal);
-        return startWith;
-    }
-};
+SetAsideCase blocked(const std::string& name, int signal, const std::string& keys = "") {
+    SetAsideCase setAside{name, signal, keys, {}};
+    setAside.start.blockedSignals.push_back(signal);
+    return setAside;
+}
+
+using SignalSetAside = AtThePromptAsStarted<SetAsideCase>;
 
 TEST_P(SignalSetAside, StaysSetAsideAndTheWaitEndsByAKey) {
     if (GetParam().keys.empty()) {
@@ -590,28 +584,21 @@ TEST_P(SignalSetAside, StaysSetAsideAndTheWaitEndsByAKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalSetAside,
-                         testing::Values(SetAsideCase{"ctrl_c_with_sigint_ignored", SIGINT, false, "\x03"},
-                                         SetAsideCase{"ctrl_backslash_with_sigquit_ignored", SIGQUIT, false, "\x1c"},
-                                         SetAsideCase{"ctrl_c_with_sigint_blocked", SIGINT, true, "\x03"},
-                                         SetAsideCase{"ctrl_backslash_with_sigquit_blocked", SIGQUIT, true, "\x1c"},
-                                         SetAsideCase{"sigint_ignored", SIGINT, false, ""},
-                                         SetAsideCase{"sigterm_ignored", SIGTERM, false, ""},
-                                         SetAsideCase{"sighup_blocked", SIGHUP, true, ""},
-                                         SetAsideCase{"sigterm_blocked", SIGTERM, true, ""},
-                                         SetAsideCase{"sigtstp_ignored", SIGTSTP, false, ""},
-                                         SetAsideCase{"sigtstp_blocked", SIGTSTP, true, ""}),
-                         [](const testing::TestParamInfo<SetAsideCase>& param) { return param.param.name; });
+                         testing::Values(ignored("ctrl_c_with_sigint_ignored", SIGINT, "\x03"),
+                                         ignored("ctrl_backslash_with_sigquit_ignored", SIGQUIT, "\x1c"),
+                                         blocked("ctrl_c_with_sigint_blocked", SIGINT, "\x03"),
+                                         blocked("ctrl_backslash_with_sigquit_blocked", SIGQUIT, "\x1c"),
+                                         ignored("sigint_ignored", SIGINT), ignored("sigterm_ignored", SIGTERM),
+                                         blocked("sighup_blocked", SIGHUP), blocked("sigterm_blocked", SIGTERM),
+                                         ignored("sigtstp_ignored", SIGTSTP), blocked("sigtstp_blocked", SIGTSTP)),
+                         byName);
 
 // SIGCONT continues the program whatever it was started with, so the wait catches it even when
 // it was started ignored: a SIGCONT still shows the prompt again, and a stop, bg and fg still
 // bring the wait back.
 class WithSigcontIgnored : public AtThePrompt {
 protected:
-    TerminalOptions options() override {
-        TerminalOptions startWith;
-        startWith.ignoredSignals.push_back(SIGCONT);
-        return startWith;
-    }
+    WithSigcontIgnored() { startWith.ignoredSignals.push_back(SIGCONT); }
 };
 
 TEST_F(WithSigcontIgnored, ASigcontShowsThePromptAgain) {
@@ -633,13 +620,13 @@ TEST_F(WithSigcontIgnored, AStopBgAndFgBringTheWaitBack) {
 // blocked: the wait does not carry it out.
 TEST_F(Terminal, AStopBlockedFromTheStartAndSentDuringTheQuestionsDoesNotStopTheWait) {
     closeTerminal(run);
-    TerminalOptions startWith;
-    startWith.blockedSignals.push_back(SIGTSTP);
-    ASSERT_NO_FATAL_FAILURE(start(surveyCommand(), startWith));
+    TerminalOptions stopBlocked;
+    stopBlocked.blockedSignals.push_back(SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(start(surveyCommand(), stopBlocked));
     ASSERT_NO_FATAL_FAILURE(answerUpToTheLastQuestion());
     kill(run.program, SIGTSTP);
     typeKeys(run, "5\r");
-    ASSERT_TRUE(waitForText(run, prompt)) << run.screen;
+    ASSERT_TRUE(showsNext(run, "5\r\n" + atTerminal(report("Central", "5")) + prompt));
     EXPECT_FALSE(waitForText(run, "[stopped", milliseconds(100))) << run.screen;
 
     expectOneKeyEndsTheWait();
@@ -653,10 +640,6 @@ struct StopCase {
     int signal;
     std::string atStop; // what the terminal shows from the prompt to the reporter's command
 };
-
-void PrintTo(const StopCase& stop, std::ostream* os) {
-    *os << stop.name;
-}
 
 class StopDuringWait : public AtThePrompt, public testing::WithParamInterface<StopCase> {
 protected:
@@ -762,7 +745,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"sigttin", SIGTTIN, prompt + "\r\n" + stoppedAtTerminal(SIGTTIN, true)},
                     StopCase{"sigttou", SIGTTOU, prompt + "\r\n" + stoppedAtTerminal(SIGTTOU, true)},
                     StopCase{"sigstop", SIGSTOP, prompt + stoppedAtTerminal(SIGSTOP, false)}),
-    [](const testing::TestParamInfo<StopCase>& param) { return param.param.name; });
+    byName);
 
 // Settings that users commonly give the terminal before they run the program, and that whoever
 // had the terminal while it was stopped may change: a stop and fg still show exactly one prompt,
@@ -776,10 +759,6 @@ struct SettingsCase {
     int stop;
     void (*meanwhile)(termios&) = nullptr; // what stty did while the program was stopped
 };
-
-void PrintTo(const SettingsCase& settings, std::ostream* os) {
-    *os << settings.name;
-}
 
 void noFlowControl(termios& settings) {
     settings.c_iflag &= ~static_cast<tcflag_t>(IXON);
@@ -824,11 +803,7 @@ SettingsCase changedMeanwhile(const std::string& name, void (*meanwhile)(termios
 
 class StartSettings : public AtThePrompt, public testing::WithParamInterface<SettingsCase> {
 protected:
-    TerminalOptions options() override {
-        TerminalOptions startWith;
-        startWith.changeSettings = GetParam().change;
-        return startWith;
-    }
+    StartSettings() { startWith.changeSettings = GetParam().change; }
 };
 
 TEST_P(StartSettings, AfterAStopAndFgThePromptStandsOnceOnALineOfItsOwn) {
@@ -859,7 +834,7 @@ INSTANTIATE_TEST_SUITE_P(
                     changedMeanwhile("single_key_mode_then_ixon_on_sigstop", flowControl),
                     changedMeanwhile("single_key_mode_then_tab3_sigstop", tabsExpanded),
                     changedMeanwhile("single_key_mode_then_clocal_changed_sigstop", modemLinesIgnored)),
-    [](const testing::TestParamInfo<SettingsCase>& param) { return param.param.name; });
+    byName);
 
 // The child of parent that runs the program called name, or -1.
 pid_t childNamed(pid_t parent, const std::string& name) {
@@ -894,6 +869,8 @@ TEST_F(Terminal, WithSigttouIgnoredTheBackgroundWaitWaitsForASignal) {
     ASSERT_TRUE(waitForText(run, "bg\r\nls\r\n")) << run.screen;
     ASSERT_TRUE(waitForText(run, atTerminal(inBackgroundLine))) << run.screen;
     ASSERT_TRUE(waitForText(run, atTerminal(inBackgroundLine))) << run.screen;
+    // It has gone on in the background and waits there for the signal that brings it back.
+    ASSERT_TRUE(waitUntilInSystemCall(survey, SYS_pselect6)) << processState(survey);
     EXPECT_EQ(processState(survey), 'S');
 
     const std::size_t shown = run.screen.size();
@@ -942,17 +919,34 @@ protected:
 
 // Continued in the background, the program stops its whole job, as the system does when a
 // program of a job touches the terminal there, so that the shell sees the job stopped.
+// The end of the prompt line that the program writes at the first stop reaches the terminal
+// through cat, which the stop stops too: cat may forward it before it stops, or once it goes on,
+// before the reporter says that the job stopped again or after, or only after fg. Each of those
+// places is right; the line shown twice, or not at all, or anything else, is not.
 TEST_F(InAPipeline, ContinuedInTheBackgroundItStopsTheWholeJob) {
     kill(-run.program, SIGTSTP);
     ASSERT_TRUE(waitForText(run, "[stopped signal=20")) << run.screen;
     ASSERT_TRUE(waitForText(run, "]\r\n")) << run.screen;
     typeKeys(run, "bg\r");
-
     ASSERT_TRUE(waitForText(run, stoppedAtTerminal(SIGTTOU, true))) << run.screen;
     EXPECT_EQ(processState(survey), 'T');
     EXPECT_EQ(processState(cat), 'T');
     typeKeys(run, "fg\r");
-    ASSERT_TRUE(waitForText(run, "fg\r\n" + prompt)) << run.screen;
+    ASSERT_TRUE(waitForText(run, "fg\r\n")) << run.screen;
+    ASSERT_TRUE(waitForText(run, prompt)) << run.screen;
+
+    const std::vector<std::string> inOrder = {
+        prompt, stoppedAtTerminal(SIGTSTP, true), "bg\r\n", stoppedAtTerminal(SIGTTOU, true), "fg\r\n", prompt};
+    std::vector<std::string> rightOnes;
+    for (std::size_t forwardedAfter = 0; forwardedAfter + 1 < inOrder.size(); ++forwardedAfter) {
+        std::string shown;
+        for (std::size_t i = 0; i < inOrder.size(); ++i) {
+            shown += inOrder[i] + (i == forwardedAfter ? "\r\n" : "");
+        }
+        rightOnes.push_back(shown);
+    }
+    EXPECT_NE(std::find(rightOnes.begin(), rightOnes.end(), shownSincePrompt()), rightOnes.end())
+        << "shown: " << testing::PrintToString(shownSincePrompt()) << "\nright: " << testing::PrintToString(rightOnes);
     expectWaitingForAKey();
 }
 
@@ -1019,22 +1013,28 @@ protected:
     }
 
     void answerTheSurvey(unsigned long fileSizeLimit) {
-        TerminalOptions startWith;
-        startWith.outputPath = path;
-        startWith.fileSizeLimit = fileSizeLimit;
-        ASSERT_NO_FATAL_FAILURE(start(surveyCommand(), startWith));
+        TerminalOptions toTheFile;
+        toTheFile.outputPath = path;
+        toTheFile.fileSizeLimit = fileSizeLimit;
+        ASSERT_NO_FATAL_FAILURE(start(surveyCommand(), toTheFile));
         typeKeys(run, "3\r1\r4\r1\r5\r");
     }
 
-    // Watches what the program has written to the file, for at most ten seconds.
-    [[nodiscard]] bool waitForFile(const std::string& text) const {
+    // Watches what the program writes to the file until it holds text, for at most ten seconds;
+    // a file that is no longer the start of text fails at once.
+    [[nodiscard]] testing::AssertionResult waitForFile(const std::string& text) const {
+        std::string written;
         for (int i = 0; i < 1000; ++i) {
-            if (fileText() == text) {
-                return true;
+            written = fileText();
+            if (written == text) {
+                return testing::AssertionSuccess();
+            }
+            if (text.compare(0, written.size(), written) != 0) {
+                break;
             }
             std::this_thread::sleep_for(milliseconds(10));
         }
-        return false;
+        return testing::AssertionFailure() << "the file " << differenceFrom(text, written);
     }
 
     std::string path = testing::TempDir() + "accident-survey-output-" + std::to_string(getpid());
@@ -1042,12 +1042,12 @@ protected:
 
 TEST_F(OutputToAFile, TheNewlineThatEndsThePromptLineIsWrittenBeforeAStop) {
     ASSERT_NO_FATAL_FAILURE(answerTheSurvey(RLIM_INFINITY));
-    ASSERT_TRUE(waitForFile(surveyOutput() + prompt)) << fileText();
+    ASSERT_TRUE(waitForFile(surveyOutput() + prompt));
     kill(run.program, SIGTSTP);
     ASSERT_NO_FATAL_FAILURE(waitForStop(SIGTSTP));
     EXPECT_EQ(fileText(), surveyOutput() + prompt + "\n");
     typeKeys(run, "fg\r");
-    ASSERT_TRUE(waitForFile(surveyOutput() + prompt + "\n" + prompt)) << fileText();
+    ASSERT_TRUE(waitForFile(surveyOutput() + prompt + "\n" + prompt));
     typeKeys(run, "x");
 
     const Ending end = ending();
@@ -1065,16 +1065,12 @@ struct FullOutputCase {
     int signal;       // sent once that is written, if not 0
 };
 
-void PrintTo(const FullOutputCase& full, std::ostream* os) {
-    *os << full.name;
-}
-
 class FullOutputAtTerminal : public OutputToAFile, public testing::WithParamInterface<FullOutputCase> {};
 
 TEST_P(FullOutputAtTerminal, EndsTheRunAtOnceWithTheReasonOfThatWrite) {
     ASSERT_NO_FATAL_FAILURE(answerTheSurvey(GetParam().fits.size()));
     if (!GetParam().keys.empty() || GetParam().signal != 0) {
-        ASSERT_TRUE(waitForFile(GetParam().fits)) << fileText();
+        ASSERT_TRUE(waitForFile(GetParam().fits));
         typeKeys(run, GetParam().keys);
         if (GetParam().signal != 0) {
             kill(run.program, GetParam().signal);
@@ -1097,6 +1093,6 @@ INSTANTIATE_TEST_SUITE_P(Writes, FullOutputAtTerminal,
                                                         "x", 0},
                                          FullOutputCase{"at_the_end_of_the_prompt_line_before_a_stop",
                                                         surveyOutput() + keyPrompt, "", SIGTSTP}),
-                         [](const testing::TestParamInfo<FullOutputCase>& param) { return param.param.name; });
+                         byName);
 
 } // namespace

@@ -5,6 +5,7 @@
 # versions, of the C library, C++ library and GCC runtime that COMPILER links), every entry owned by root with a fixed mode and the
 # time EPOCH, the same program and manual as the archive, the archive's notices as its copyright
 # file, and lintian with no error and no warning.
+# shellcheck source=SCRIPTDIR/../init.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
 deb=$1 architecture=$2 archive=$3 epoch=$4 compiler=$5
 command -v lintian >/dev/null || fail "lintian is needed to check the package: apt-get install lintian"
@@ -25,7 +26,7 @@ done | LC_ALL=C sort -u | paste -sd, | sed 's/,/, /g')
 
 time=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 check_entries() {
-    local what=$1 line mode owner when name
+    local what=$1 mode owner when name
     while read -r mode owner _ when_day when_time name; do
         when="$when_day $when_time"
         case "$mode:$name" in

@@ -6,6 +6,7 @@
 # a stack that cannot run code. Where its C library allows it (static-pie), it is also position
 # independent, so that its code is loaded at a random address, with every relocation done at
 # start-up (BIND_NOW).
+# shellcheck source=SCRIPTDIR/../init.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
 readelf=$1 program=$2 machine=$3 linking=$4
 header=$("$readelf" -hW "$program")

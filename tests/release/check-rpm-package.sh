@@ -9,6 +9,7 @@
 # folders that hold its documentation and licenses, each owned by root with a fixed mode and the
 # time EPOCH, the archive's manual gzipped, and rpmlint, with the project's configuration,
 # reporting nothing.
+# shellcheck source=SCRIPTDIR/../init.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
 rpm=$(realpath "$1") architecture=$2 deb=$3 archive=$4 epoch=$5 rpmlint_config=$6 contents=$7
 mapfile -t files < <(python3 "$tests_dir/../packaging/writers/contents.py" "$contents" rpm)

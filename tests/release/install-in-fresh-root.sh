@@ -4,6 +4,7 @@
 # Debian 12 root that mmdebstrap makes and removes again (as root, or in a user namespace of its
 # own otherwise). There the program runs a survey from PATH and its manual is in place; then
 # apt-get purge removes it, and none of its files may be left.
+# shellcheck source=SCRIPTDIR/../init.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
 command -v mmdebstrap >/dev/null || fail "mmdebstrap is needed to make the root: apt-get install mmdebstrap"
 deb=$(realpath "$1")

@@ -2,11 +2,14 @@
 # Usage: rebuild-from-source.sh DOWNLOADS DIST
 # With the names of the downloads from DOWNLOADS (a build's release-downloads), says which of the
 # packages that DIST's buildinfo names are installed here in another version, or not at all, since
-# those would give other bytes. Then unpacks the source archive in DIST and runs its scripts/release
-# with no git on PATH, as someone would who has only the archive. It must build every other download
-# in DIST byte for byte the same, so that SHA256SUMS holds for each of them. The rebuild happens on
-# a tmpfs, in a mount namespace of its own, which lists folders in another order than the disk that
-# the release was built on, so that no download depends on that order.
+# those would give other bytes. Then unpacks the source archive in DIST and runs its
+# scripts/release --no-tests with no git on PATH, as someone would who has only the archive. It
+# must build every other download in DIST byte for byte the same, so that SHA256SUMS holds for
+# each of them; the downloads in DIST are tested already, so the rebuild only builds. It is built
+# as unlike the release as a machine can make it: on a tmpfs, in a mount namespace of its own,
+# which lists folders in another order than the disk that the release was built on; in another
+# folder, time zone and locale; with the files unpacked under the umask 077, so that the modes of
+# the sources are not those of the release's checkout. No download may depend on any of that.
 set -euo pipefail
 if [ "${1:-}" != --in-namespace ]; then
     mapped=()
@@ -31,8 +34,11 @@ differing=$(sed -n '/^Installed-Build-Depends:/,/^[^ ]/s/^ \([^ ]*\) (= \(.*\)),
     done)
 echo "packages that differ from the buildinfo's: ${differing:-none}"
 
-tar -xzf "$dist/$source_archive" -C "$work"
-source=$work/${source_archive%.tar.gz}
+umask 077
+tar -xzf "$dist/$source_archive" -C "$work" --no-same-permissions
+source=$work/elsewhere/${source_archive%.tar.gz}
+mkdir "$work/elsewhere"
+mv "$work/${source_archive%.tar.gz}" "$source"
 
 # A PATH of every command on this one but git; the one outside is for the end.
 outside=$PATH
@@ -46,19 +52,21 @@ for directory in "${directories[@]}"; do
         fi
     done
 done
-PATH=$work/path
+export PATH=$work/path
 ! command -v git >/dev/null || { echo "git is still on PATH"; exit 1; }
 
-"$source/scripts/release"
+TZ=Pacific/Chatham LC_ALL=C.UTF-8 "$source/scripts/release" --no-tests
 
 status=0
-expected=$(ls -A "$dist" | grep -vx "$source_archive")
-[ "$(ls -A "$source/dist")" = "$expected" ] ||
-    { printf 'built from the source archive:\n%s\nnot:\n%s\n' "$(ls -A "$source/dist")" "$expected"; status=1; }
+expected=$(cd "$dist" && for file in *; do [ "$file" = "$source_archive" ] || echo "$file"; done)
+built=$(cd "$source/dist" && for file in *; do echo "$file"; done)
+[ "$built" = "$expected" ] ||
+    { printf 'built from the source archive:\n%s\nnot:\n%s\n' "$built" "$expected"; status=1; }
 for file in $expected; do
     [ "$file" = "$checksums" ] && continue
     cmp "$dist/$file" "$source/dist/$file" || status=1
 done
 (cd "$source/dist" && sha256sum -c --ignore-missing "$dist/$checksums") || status=1
-[ $status -eq 0 ] && echo "the source archive, without git and on a tmpfs, gave every other download byte for byte"
+[ $status -eq 0 ] && echo "the source archive, without git, on a tmpfs, elsewhere, in another time zone, locale and" \
+    "umask, gave every other download byte for byte"
 exit $status

@@ -15,6 +15,7 @@
 # others. After the erase, ROOT may hold no file but that database and the installer's own
 # records, and none of the package's folders: what is left are the empty system folders
 # (/usr/bin, ...) made for it here, which a distribution's own filesystem package holds.
+# shellcheck source=SCRIPTDIR/../init.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
 installer=$1 action=$2 root=$3
 database=/var/lib/rpm

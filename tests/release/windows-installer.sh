@@ -13,6 +13,7 @@
 # release build's staged files (STAGED) for PLATFORM, installs it in a new prefix, then PACKAGE, and checks
 # that PACKAGE took the older one's place: one installed program, of PACKAGE's version, once on
 # PATH.
+# shellcheck source=SCRIPTDIR/../init.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
 action=$1 prefix=$2 package=$3 view=$4
 in_wine=$tests_dir/windows/in-wine.sh

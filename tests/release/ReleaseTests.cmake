@@ -1,27 +1,58 @@
-# Included from tests/CMakeLists.txt: the downloads in ACCIDENT_SURVEY_DOWNLOADS_TO_TEST, as
-# scripts/release makes them for each target of cmake/Targets.cmake, each unpacked (the fixture
-# "release") and tested on its own platform with the same pipe-level table as the program built
-# here, each Linux one on the oldest CPU that its packages admit and at a pseudo-terminal there
-# (the x86-64 one natively too, and in real terminal emulators), its headers, its notices and,
-# for a Debian package, its fields and contents, lintian, and for amd64 an install in a fresh
-# root; each RPM package's header, files and rpmlint, and its program run from empty roots that
-# rpm, dnf and zypper installed it into; each Windows Installer package's tables, and the package
-# installed in a fresh Wine prefix, its program run from PATH, and removed; what every download
-# holds against packaging/contents; each bill of materials; and the buildinfo.
+# Included from tests/CMakeLists.txt: the release tests, on the downloads in
+# ACCIDENT_SURVEY_DOWNLOADS_TO_TEST as scripts/release makes them. What each checks is told once,
+# in CONTRIBUTING.md ("Tests"); here each kind of download has a small function that adds its
+# tests, and the table at the end calls them for each target of cmake/Targets.cmake.
 include(windows/WindowsChecks.cmake)
 include(${PROJECT_SOURCE_DIR}/cmake/Targets.cmake)
 find_program(ACCIDENT_SURVEY_READELF readelf REQUIRED)
+if(CMAKE_VERSION VERSION_LESS 3.25)
+    message(FATAL_ERROR "The release tests need CMake 3.25 or later, for gtest_discover_tests' TEST_FILTER")
+endif()
 
 set(releaseScripts ${CMAKE_CURRENT_SOURCE_DIR}/release)
 set(unpacked ${CMAKE_CURRENT_BINARY_DIR}/release)
 set(emptyRoot ${unpacked}/empty-root)
+set(dist ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST})
+set(contents ${PROJECT_SOURCE_DIR}/packaging/contents)
+set(linuxComponents "GNU C Library=libc.a" "GNU C++ Library (libstdc++)=libstdc++.a" "GCC runtime libraries=libgcc.a")
+set(windowsComponents "GNU C++ Library (libstdc++)=libstdc++.a" "GCC runtime libraries=libssp.a"
+    "winpthreads, of mingw-w64=libpthread.a" "mingw-w64 runtime=libmingwex.a")
 
-# The Windows tests need the Wine prefix, which is made once the downloads are unpacked. Tests
-# under Wine take turns (the lock "wine"): a prefix being made or a package being installed in
-# one while programs run in another has cost a run its closing pause prompt.
-set_tests_properties(windows.prefix PROPERTIES FIXTURES_REQUIRED release RESOURCE_LOCK wine)
+# One release test: release_test(NAME COMMAND ... [TIMEOUT s] [NEEDS fixture] [SETS_UP fixture]
+# [CLEANS_UP fixture] [WINE] [PASS_IF regex]). It needs the unpacked downloads (the fixture
+# "release") unless NEEDS names another fixture, or none; WINE makes it take its turn with the other tests under
+# Wine (the lock "wine"): a prefix being made or a package being installed in one while programs
+# run in another has cost a run its closing pause prompt.
+function(release_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 test "WINE" "TIMEOUT;NEEDS;SETS_UP;CLEANS_UP;PASS_IF" "COMMAND")
+    add_test(NAME ${name} COMMAND ${test_COMMAND})
+    if(NOT test_TIMEOUT)
+        set(test_TIMEOUT 120)
+    endif()
+    if(NOT test_NEEDS)
+        set(test_NEEDS release)
+    endif()
+    set(properties LABELS release TIMEOUT ${test_TIMEOUT})
+    if(NOT test_NEEDS STREQUAL "none")
+        list(APPEND properties FIXTURES_REQUIRED ${test_NEEDS})
+    endif()
+    foreach(property IN ITEMS SETS_UP:FIXTURES_SETUP CLEANS_UP:FIXTURES_CLEANUP PASS_IF:PASS_REGULAR_EXPRESSION)
+        string(REPLACE ":" ";" pair ${property})
+        list(GET pair 0 option)
+        list(GET pair 1 cmakeProperty)
+        if(test_${option})
+            list(APPEND properties ${cmakeProperty} ${test_${option}})
+        endif()
+    endforeach()
+    if(test_WINE)
+        list(APPEND properties RESOURCE_LOCK wine)
+    endif()
+    set_tests_properties(${name} PROPERTIES ${properties})
+endfunction()
 
-function(accident_survey_test_download name fixture)
+# The pipe-level table of the developer build, run on a download's program by the command given
+# (an emulator and the program), as release.<name>.<test>.
+function(release_pipe_tests name fixture)
     set(lock "")
     if("--windows" IN_LIST ARGN)
         set(lock RESOURCE_LOCK wine)
@@ -33,13 +64,21 @@ function(accident_survey_test_download name fixture)
         PROPERTIES LABELS release FIXTURES_REQUIRED ${fixture} TIMEOUT 300 ${lock})
 endfunction()
 
-function(accident_survey_release_tests)
-    set_tests_properties(${ARGN} PROPERTIES LABELS release FIXTURES_REQUIRED release TIMEOUT 120)
+# The closing wait at a pseudo-terminal, as the developer build's tests run it: the key table (in
+# UTF-8, in one byte a character, in a UTF-8 locale that is named and not installed; not the keys
+# typed apart, whose gaps an emulator may outlast), an ending signal, and a stop and fg.
+function(release_terminal_tests name)
+    gtest_discover_tests(survey-posix-tests
+        TEST_PREFIX "release.${name}.terminal."
+        TEST_FILTER "Keys/KeyPress.*:Signals/SignalDuringWait.*/sigterm:Signals/StopDuringWait.ContinuedInTheForegroundWaitsForOneKeyAgain/sigtstp-Keys/KeyPress.*_apart"
+        EXTRA_ARGS ${ARGN}
+        NO_PRETTY_VALUES
+        PROPERTIES LABELS release FIXTURES_REQUIRED release TIMEOUT 120)
 endfunction()
 
 # What runs a target's program here on the oldest CPU that its packages admit: the emulator of its
 # row, from qemu-user, with the row's CPU.
-function(accident_survey_oldest_cpu_runner result)
+function(oldest_cpu_runner result)
     find_program(ACCIDENT_SURVEY_${targetEmulator} ${targetEmulator})
     if(NOT ACCIDENT_SURVEY_${targetEmulator})
         message(FATAL_ERROR "${targetEmulator} is needed to test the ${target} download: apt-get install qemu-user")
@@ -47,24 +86,129 @@ function(accident_survey_oldest_cpu_runner result)
     set(${result} ${ACCIDENT_SURVEY_${targetEmulator}} -cpu ${targetOldestCpu} PARENT_SCOPE)
 endfunction()
 
-# The closing wait at a pseudo-terminal, as the developer build's tests run it: the key table (in
-# UTF-8, in one byte a character, in a UTF-8 locale that is named and not installed), an ending
-# signal, and a stop and fg.
-if(CMAKE_VERSION VERSION_LESS 3.25)
-    message(FATAL_ERROR "The release tests need CMake 3.25 or later, for gtest_discover_tests' TEST_FILTER")
-endif()
-function(accident_survey_test_download_at_a_terminal name)
-    gtest_discover_tests(survey-posix-tests
-        TEST_PREFIX "release.${name}.terminal."
-        TEST_FILTER "Keys/KeyPress.*:Signals/SignalDuringWait.*/sigterm:Signals/StopDuringWait.ContinuedInTheForegroundWaitsForOneKeyAgain/sigtstp"
-        EXTRA_ARGS ${ARGN}
-        NO_PRETTY_VALUES
-        PROPERTIES LABELS release FIXTURES_REQUIRED release TIMEOUT 120)
+function(bill_of_materials_test name download notices)
+    release_test(release.${name}.bill-of-materials
+        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${dist}/${download} ${notices} ${sourceDateEpoch})
 endfunction()
 
-set(linuxComponents "GNU C Library=libc.a" "GNU C++ Library (libstdc++)=libstdc++.a" "GCC runtime libraries=libgcc.a")
-set(windowsComponents "GNU C++ Library (libstdc++)=libstdc++.a" "GCC runtime libraries=libssp.a"
-    "winpthreads, of mingw-w64=libpthread.a" "mingw-w64 runtime=libmingwex.a")
+# A Windows target's archive: its program under Wine, its headers, and its notices against the
+# link map of the release build (each member's license), including a copy with a license taken
+# out, which the check must refuse.
+function(windows_archive_tests archive archiveName)
+    set(exe ${archive}/bin/accident-survey.exe)
+    release_pipe_tests(${target} wine --windows ${inWine} ${exe})
+    accident_survey_check_windows_program(release.${target} ${exe} ${targetMachine}
+        LABELS release FIXTURES_REQUIRED release)
+    set(checkNotices ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py
+        --link-map ${PROJECT_SOURCE_DIR}/build-release-${target}/accident-survey.map ${targetTriplet}-objdump)
+    release_test(release.${target}.notices
+        COMMAND ${checkNotices} ${archive}/NOTICES full ${targetCompiler} ${windowsComponents} -- GPL-3)
+    set(withoutLucent ${unpacked}/NOTICES-without-Lucent-${target})
+    release_test(release.${target}.notices-without-a-license
+        COMMAND sh -c "sed 's/ and Lucent//' \"$1\" >\"$2\" && shift 2 && exec \"$@\"" -
+            ${archive}/NOTICES ${withoutLucent} ${checkNotices} ${withoutLucent} full ${targetTriplet}-g++-posix -- GPL-3
+        PASS_IF "gdtoa\\.c, is under Lucent, which the program's licenses \\([^)]*\\) leave out")
+    bill_of_materials_test(${target} ${archiveName} ${archive}/NOTICES)
+endfunction()
+
+# A Windows Installer package, in a Wine prefix of its own (64-bit, the 32-bit package under
+# WoW64): installed, its program found on PATH by a new command processor and run with the
+# pipe-level table, removed; installed over a package of an older version made here from the
+# release build's staged files; its tables (short names, the program's version).
+function(windows_installer_tests archive)
+    accident_survey_windows_installer(${target} msi)
+    set(installer ${target}-installer)
+    set(prefix ${unpacked}/wine-prefix-${installer})
+    set(view 32)
+    if(targetWindowsPlatform STREQUAL "x64")
+        set(view 64)
+    endif()
+    set(script ${releaseScripts}/windows-installer.sh)
+    release_test(release.${installer}.install WINE TIMEOUT 300 SETS_UP ${installer}
+        COMMAND ${script} install ${prefix} ${dist}/${msi} ${view} ${archive} ${contents})
+    release_test(release.${installer}.remove WINE TIMEOUT 300 CLEANS_UP ${installer}
+        COMMAND ${script} remove ${prefix} ${dist}/${msi} ${view})
+    release_pipe_tests(${installer} ${installer}
+        --windows ${CMAKE_CURRENT_SOURCE_DIR}/windows/in-wine.sh ${prefix} cmd /c accident-survey)
+    release_test(release.${installer}.upgrade WINE TIMEOUT 300
+        COMMAND ${script} upgrade ${prefix}-upgrade ${dist}/${msi} ${view} ${PROJECT_SOURCE_DIR}
+            ${PROJECT_SOURCE_DIR}/build-release-${target}/staged ${targetWindowsPlatform} ${projectPublisher})
+    release_test(release.${installer}.tables
+        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-windows-installer.py ${dist}/${msi}
+            ${archive}/bin/accident-survey.exe ${PROJECT_VERSION}.0)
+    bill_of_materials_test(${installer} ${msi} ${archive}/NOTICES)
+endfunction()
+
+# A Linux target's archive: its program on the oldest CPU of its packages, at a pipe and at a
+# terminal; on this machine's own CPU natively as well, in a root directory that holds nothing
+# but the program, at a terminal, and in real terminal emulators; its headers, the hardening of
+# its own code in the objects it was linked from, README's claims of its hardening, its notices.
+function(linux_archive_tests archive archiveName oldestCpu native)
+    set(program ${archive}/bin/accident-survey)
+    release_pipe_tests(${target} release ${oldestCpu} ${program})
+    release_terminal_tests(${target} ${oldestCpu} ${program})
+    if(native)
+        release_pipe_tests(${target}.native release ${releaseScripts}/in-empty-root.sh ${emptyRoot} /accident-survey)
+        release_terminal_tests(${target}.native ${program})
+        if(TEST emulators)
+            release_test(release.${target}.emulators TIMEOUT 900
+                COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/emulators/press-keys.py ${program})
+            set_tests_properties(release.${target}.emulators PROPERTIES SKIP_RETURN_CODE 77)
+        endif()
+    endif()
+    release_test(release.${target}.hardening
+        COMMAND ${releaseScripts}/check-hardening.sh ${ACCIDENT_SURVEY_READELF} ${program} ${targetMachine}
+            ${targetLinking})
+    file(GLOB ownObjects ${PROJECT_SOURCE_DIR}/build-release-${target}/CMakeFiles/accident-survey.dir/src/*.o)
+    release_test(release.${target}.own-code-hardening
+        COMMAND ${releaseScripts}/check-own-code-hardening.sh ${targetTriplet}-nm ${ownObjects})
+    release_test(release.${target}.hardening-claims
+        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-hardening-claims.py ${PROJECT_SOURCE_DIR}/README.md
+            ${target} ${targetCompiler} ${program} ${targetLinking})
+    set(notices ${archive}/share/doc/accident-survey/NOTICES)
+    release_test(release.${target}.notices
+        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py ${notices}
+            full ${targetCompiler} ${linuxComponents} -- LGPL-2.1 GPL-3)
+    bill_of_materials_test(${target} ${archiveName} ${notices})
+endfunction()
+
+# A Debian package: its program run, its notices, its fields, contents and lintian.
+function(debian_package_tests archive runner)
+    accident_survey_debian_package(${targetDebianArchitecture} deb)
+    string(REGEX REPLACE "\\.deb$" "" package "${deb}")
+    set(package ${unpacked}/${package})
+    set(name deb-${targetDebianArchitecture})
+    set(copyright ${package}/usr/share/doc/accident-survey/copyright)
+    release_pipe_tests(${name} release ${runner} ${package}/usr/bin/accident-survey)
+    release_test(release.${name}.notices
+        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py ${copyright}
+            debian ${targetCompiler} ${linuxComponents} -- LGPL-2.1 GPL-3)
+    release_test(release.${name}.package
+        COMMAND ${releaseScripts}/check-debian-package.sh ${dist}/${deb} ${targetDebianArchitecture} ${archive}
+            ${sourceDateEpoch} ${targetCompiler})
+    bill_of_materials_test(${name} ${deb} ${copyright})
+endfunction()
+
+# An RPM package: its header, files and rpmlint; installed as users install it, with rpm, dnf and
+# zypper, each into an empty root of its own, where its program is run, and removed again.
+function(rpm_package_tests archive runner)
+    accident_survey_rpm_package(${targetRpmArchitecture} rpm)
+    set(name rpm-${targetRpmArchitecture})
+    release_test(release.${name}.package
+        COMMAND ${releaseScripts}/check-rpm-package.sh ${dist}/${rpm} ${targetRpmArchitecture}
+            ${dist}/${someDebianPackage} ${archive} ${sourceDateEpoch} ${PROJECT_SOURCE_DIR}/packaging/rpmlint.toml
+            ${contents})
+    bill_of_materials_test(${name} ${rpm} ${archive}/share/doc/accident-survey/NOTICES)
+    foreach(installer IN ITEMS rpm dnf zypper)
+        set(installed ${installer}-${targetRpmArchitecture})
+        set(root ${unpacked}/${installed}-root)
+        release_test(release.${installed}.install TIMEOUT 300 SETS_UP ${installed}
+            COMMAND ${releaseScripts}/rpm-root.sh ${installer} install ${root} ${dist}/${rpm} ${targetRpmArchitecture})
+        release_test(release.${installed}.erase TIMEOUT 300 CLEANS_UP ${installed}
+            COMMAND ${releaseScripts}/rpm-root.sh ${installer} erase ${root})
+        release_pipe_tests(${installed} ${installed} ${runner} ${root}/usr/bin/accident-survey)
+    endforeach()
+endfunction()
 
 # The Debian package of the first target, this machine's: every RPM package shares its summary and
 # description, and it is installed in a fresh root.
@@ -72,207 +216,50 @@ list(GET accidentSurveyTargets 0 firstTarget)
 accident_survey_target(${firstTarget})
 set(firstDebianArchitecture ${targetDebianArchitecture})
 accident_survey_debian_package(${firstDebianArchitecture} someDebianPackage)
-set(contents ${PROJECT_SOURCE_DIR}/packaging/contents)
 
+# The table: each target's downloads, as its row in cmake/Targets.cmake has them.
 set(compilers "")
 foreach(target IN LISTS accidentSurveyTargets)
     accident_survey_target(${target})
+    list(APPEND compilers ${targetCompiler})
     accident_survey_archive(${target} archiveName)
     accident_survey_archive_base(${target} archive)
     set(archive ${unpacked}/${archive})
     if(target MATCHES "^windows-")
-        list(APPEND compilers ${targetCompiler})
-        set(exe ${archive}/bin/accident-survey.exe)
-        accident_survey_test_download(${target} wine --windows ${inWine} ${exe})
-        accident_survey_check_windows_program(release.${target} ${exe} ${targetMachine}
-            LABELS release FIXTURES_REQUIRED release)
-        # Each member's license, against the map of the link that made the download, in the
-        # folder of the release preset; and a copy of the notices without one of them, which the
-        # check must refuse.
-        set(checkWindowsNotices ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py
-            --link-map ${PROJECT_SOURCE_DIR}/build-release-${target}/accident-survey.map ${targetTriplet}-objdump)
-        add_test(NAME release.${target}.notices
-            COMMAND ${checkWindowsNotices} ${archive}/NOTICES full ${targetCompiler} ${windowsComponents} -- GPL-3)
-        set(withoutLucent ${unpacked}/NOTICES-without-Lucent-${target})
-        add_test(NAME release.${target}.notices-without-a-license
-            COMMAND sh -c "sed 's/ and Lucent//' \"$1\" >\"$2\" && shift 2 && exec \"$@\"" -
-                ${archive}/NOTICES ${withoutLucent} ${checkWindowsNotices} ${withoutLucent} full ${targetTriplet}-g++-posix
-                -- GPL-3)
-        set_tests_properties(release.${target}.notices-without-a-license PROPERTIES
-            PASS_REGULAR_EXPRESSION "gdtoa\\.c, is under Lucent, which the program's licenses \\([^)]*\\) leave out")
-        add_test(NAME release.${target}.bill-of-materials
-            COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py
-                ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${archiveName} ${archive}/NOTICES
-                ${sourceDateEpoch})
-        accident_survey_release_tests(release.${target}.notices release.${target}.notices-without-a-license
-            release.${target}.bill-of-materials)
-
-        # The Windows Installer package, in a Wine prefix of its own (64-bit, the 32-bit package
-        # under WoW64): installed, its program found on PATH by a new command processor and run
-        # with the pipe-level table, removed.
-        accident_survey_windows_installer(${target} msi)
-        set(installer ${target}-installer)
-        set(installerPrefix ${unpacked}/wine-prefix-${installer})
-        set(view 32)
-        if(targetWindowsPlatform STREQUAL "x64")
-            set(view 64)
-        endif()
-        add_test(NAME release.${installer}.install
-            COMMAND ${releaseScripts}/windows-installer.sh install ${installerPrefix}
-                ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${msi} ${view} ${archive} ${contents})
-        add_test(NAME release.${installer}.remove
-            COMMAND ${releaseScripts}/windows-installer.sh remove ${installerPrefix} ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${msi} ${view})
-        set_tests_properties(release.${installer}.install PROPERTIES FIXTURES_SETUP ${installer})
-        set_tests_properties(release.${installer}.remove PROPERTIES FIXTURES_CLEANUP ${installer})
-        accident_survey_test_download(${installer} ${installer}
-            --windows ${CMAKE_CURRENT_SOURCE_DIR}/windows/in-wine.sh ${installerPrefix} cmd /c accident-survey)
-        # A package of an older version, made here from the release build's staged files, then this one.
-        add_test(NAME release.${installer}.upgrade
-            COMMAND ${releaseScripts}/windows-installer.sh upgrade ${installerPrefix}-upgrade
-                ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${msi} ${view} ${PROJECT_SOURCE_DIR}
-                ${PROJECT_SOURCE_DIR}/build-release-${target}/staged ${targetWindowsPlatform} ${projectPublisher})
-        # Its tables: short names, the program's version.
-        add_test(NAME release.${installer}.tables
-            COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-windows-installer.py ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${msi}
-                ${archive}/bin/accident-survey.exe ${PROJECT_VERSION}.0)
-        add_test(NAME release.${installer}.bill-of-materials
-            COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${msi}
-                ${archive}/NOTICES ${sourceDateEpoch})
-        accident_survey_release_tests(release.${installer}.install release.${installer}.remove
-            release.${installer}.upgrade release.${installer}.tables release.${installer}.bill-of-materials)
-        set_tests_properties(release.${installer}.install release.${installer}.remove release.${installer}.upgrade
-            PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine)
+        windows_archive_tests(${archive} ${archiveName})
+        windows_installer_tests(${archive})
         continue()
     endif()
-
-    list(APPEND compilers ${targetCompiler})
-    set(fromArchive ${archive}/bin/accident-survey)
+    # The packages' programs of this machine's own CPU run natively; any other on its oldest CPU.
+    oldest_cpu_runner(oldestCpu)
     set(native OFF)
+    set(runner "${oldestCpu}")
     if(targetProcessor STREQUAL CMAKE_HOST_SYSTEM_PROCESSOR)
         set(native ON)
-    endif()
-
-    # Each program on the oldest CPU of its packages, the archive's at a terminal there too; on this
-    # machine's own CPU natively as well: in a root directory that holds nothing but the program, at
-    # a terminal, and in real terminal emulators.
-    accident_survey_oldest_cpu_runner(oldestCpu)
-    set(runner ${oldestCpu})
-    accident_survey_test_download(${target} release ${oldestCpu} ${fromArchive})
-    accident_survey_test_download_at_a_terminal(${target} ${oldestCpu} ${fromArchive})
-    if(native)
         set(runner "")
-        accident_survey_test_download(${target}.native release ${releaseScripts}/in-empty-root.sh ${emptyRoot}
-            /accident-survey)
-        accident_survey_test_download_at_a_terminal(${target}.native ${fromArchive})
-        if(TEST emulators)
-            add_test(NAME release.${target}.emulators
-                COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/emulators/press-keys.py ${fromArchive})
-            set_tests_properties(release.${target}.emulators PROPERTIES LABELS release FIXTURES_REQUIRED release
-                TIMEOUT 900 SKIP_RETURN_CODE 77)
-        endif()
     endif()
-
-    add_test(NAME release.${target}.hardening
-        COMMAND ${releaseScripts}/check-hardening.sh ${ACCIDENT_SURVEY_READELF} ${fromArchive}
-            ${targetMachine} ${targetLinking})
-    # What README says of the hardening of the program's own code, in the objects it was linked from.
-    file(GLOB ownObjects ${PROJECT_SOURCE_DIR}/build-release-${target}/CMakeFiles/accident-survey.dir/src/*.o)
-    add_test(NAME release.${target}.own-code-hardening
-        COMMAND ${releaseScripts}/check-own-code-hardening.sh ${targetTriplet}-nm ${ownObjects})
-    add_test(NAME release.${target}.hardening-claims
-        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-hardening-claims.py ${PROJECT_SOURCE_DIR}/README.md
-            ${target} ${targetCompiler} ${fromArchive} ${targetLinking})
-    add_test(NAME release.${target}.notices
-        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py ${archive}/share/doc/accident-survey/NOTICES
-            full ${targetCompiler} ${linuxComponents} -- LGPL-2.1 GPL-3)
-    add_test(NAME release.${target}.bill-of-materials
-        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py
-            ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${archiveName}
-            ${archive}/share/doc/accident-survey/NOTICES ${sourceDateEpoch})
-    accident_survey_release_tests(release.${target}.hardening release.${target}.own-code-hardening
-        release.${target}.hardening-claims
-        release.${target}.notices release.${target}.bill-of-materials)
-
-    # The Debian package, where the row has one: its program run, its fields, notices and lintian.
+    linux_archive_tests(${archive} ${archiveName} "${oldestCpu}" ${native})
     if(targetDebianArchitecture)
-        accident_survey_debian_package(${targetDebianArchitecture} deb)
-        string(REGEX REPLACE "\\.deb$" "" package "${deb}")
-        set(package ${unpacked}/${package})
-        set(debTests deb-${targetDebianArchitecture})
-        accident_survey_test_download(${debTests} release ${runner} ${package}/usr/bin/accident-survey)
-        add_test(NAME release.${debTests}.notices
-            COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-notices.py
-                ${package}/usr/share/doc/accident-survey/copyright
-                debian ${targetCompiler} ${linuxComponents} -- LGPL-2.1 GPL-3)
-        add_test(NAME release.${debTests}.package
-            COMMAND ${releaseScripts}/check-debian-package.sh ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${deb}
-                ${targetDebianArchitecture} ${archive} ${sourceDateEpoch} ${targetCompiler})
-        add_test(NAME release.${debTests}.bill-of-materials
-            COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${deb}
-                ${package}/usr/share/doc/accident-survey/copyright ${sourceDateEpoch})
-        accident_survey_release_tests(release.${debTests}.notices release.${debTests}.package
-            release.${debTests}.bill-of-materials)
+        debian_package_tests(${archive} "${runner}")
     endif()
-
-    # The RPM package: its header, files and rpmlint; installed with rpm into an empty root, where its
-    # program is run; installed as users install it, with dnf and with zypper, each into a root of
-    # its own, where its program is run too.
-    accident_survey_rpm_package(${targetRpmArchitecture} rpm)
-    set(rpmTests rpm-${targetRpmArchitecture})
-    add_test(NAME release.${rpmTests}.package
-        COMMAND ${releaseScripts}/check-rpm-package.sh ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${rpm} ${targetRpmArchitecture}
-            ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${someDebianPackage} ${archive} ${sourceDateEpoch}
-            ${PROJECT_SOURCE_DIR}/packaging/rpmlint.toml ${contents})
-    add_test(NAME release.${rpmTests}.bill-of-materials
-        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-spdx.py ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${rpm}
-            ${archive}/share/doc/accident-survey/NOTICES ${sourceDateEpoch})
-    accident_survey_release_tests(release.${rpmTests}.package release.${rpmTests}.bill-of-materials)
-    foreach(installer IN ITEMS rpm dnf zypper)
-        set(installTests ${installer}-${targetRpmArchitecture})
-        set(rpmRoot ${unpacked}/${installTests}-root)
-        add_test(NAME release.${installTests}.install
-            COMMAND ${releaseScripts}/rpm-root.sh ${installer} install ${rpmRoot} ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${rpm}
-                ${targetRpmArchitecture})
-        add_test(NAME release.${installTests}.erase
-            COMMAND ${releaseScripts}/rpm-root.sh ${installer} erase ${rpmRoot})
-        accident_survey_release_tests(release.${installTests}.install release.${installTests}.erase)
-        set_tests_properties(release.${installTests}.install release.${installTests}.erase PROPERTIES TIMEOUT 300)
-        set_tests_properties(release.${installTests}.install PROPERTIES FIXTURES_SETUP ${installTests})
-        set_tests_properties(release.${installTests}.erase PROPERTIES FIXTURES_CLEANUP ${installTests})
-        accident_survey_test_download(${installTests} ${installTests} ${runner} ${rpmRoot}/usr/bin/accident-survey)
-    endforeach()
+    rpm_package_tests(${archive} "${runner}")
 endforeach()
 
-add_test(NAME release.buildinfo
+# The Windows tests need the Wine prefix, which is made once the downloads are unpacked.
+set_tests_properties(windows.prefix PROPERTIES FIXTURES_REQUIRED release RESOURCE_LOCK wine)
+release_test(release.downloads NEEDS none SETS_UP release
+    COMMAND ${releaseScripts}/unpack-downloads.sh ${PROJECT_BINARY_DIR}/release-downloads ${dist} ${unpacked})
+release_test(release.buildinfo
     COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-buildinfo.py ${PROJECT_BINARY_DIR}/release-downloads
-        ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST} ${PROJECT_VERSION} cmake dpkg-deb tar gzip rpmbuild wixl msibuild faketime
-        /usr/bin/python3 ${compilers})
-# What each download holds, against packaging/contents.
-add_test(NAME release.contents
+        ${dist} ${PROJECT_VERSION} cmake dpkg-deb tar gzip rpmbuild wixl msibuild faketime /usr/bin/python3 ${compilers})
+release_test(release.contents
     COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-contents.py ${contents} ${PROJECT_BINARY_DIR}/release-downloads
         ${PROJECT_SOURCE_DIR} ${unpacked})
-accident_survey_release_tests(release.buildinfo release.contents)
-
-add_test(NAME release.downloads
-    COMMAND ${releaseScripts}/unpack-downloads.sh ${PROJECT_BINARY_DIR}/release-downloads ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}
-        ${unpacked})
-set_tests_properties(release.downloads PROPERTIES FIXTURES_SETUP release LABELS release TIMEOUT 120)
-
-# The package for this machine's own architecture, installed as a user would.
-add_test(NAME release.deb-${firstDebianArchitecture}.fresh-root-install
-    COMMAND ${releaseScripts}/install-in-fresh-root.sh
-        ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${someDebianPackage})
-set_tests_properties(release.deb-${firstDebianArchitecture}.fresh-root-install
-    PROPERTIES LABELS release FIXTURES_REQUIRED release TIMEOUT 600)
-
+release_test(release.deb-${firstDebianArchitecture}.fresh-root-install TIMEOUT 600
+    COMMAND ${releaseScripts}/install-in-fresh-root.sh ${dist}/${someDebianPackage})
 # Only a release built from a git checkout has a source archive; the one built from it has none.
 accident_survey_source_archive(sourceArchive)
-if(EXISTS ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST}/${sourceArchive})
-    add_test(NAME release.source-archive.rebuild
-        COMMAND ${releaseScripts}/rebuild-from-source.sh ${PROJECT_BINARY_DIR}/release-downloads
-            ${ACCIDENT_SURVEY_DOWNLOADS_TO_TEST})
-    # The rebuild runs the release tests again, its Windows ones under Wine: it takes the Wine
-    # tests' turn for the whole of its run.
-    set_tests_properties(release.source-archive.rebuild
-        PROPERTIES LABELS release FIXTURES_REQUIRED release TIMEOUT 3000 RESOURCE_LOCK wine)
+if(EXISTS ${dist}/${sourceArchive})
+    release_test(release.source-archive.rebuild TIMEOUT 1800
+        COMMAND ${releaseScripts}/rebuild-from-source.sh ${PROJECT_BINARY_DIR}/release-downloads ${dist})
 endif()

@@ -2,6 +2,9 @@
 # strict mode, failing at once or noting a fault and going on, a work folder of the check's own,
 # running as root, and the sample survey (its answers, and the dialogue the program writes for
 # them).
+# shellcheck shell=bash
+# The variables below are for the checks that source this.
+# shellcheck disable=SC2034
 set -euo pipefail
 tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 sample_answers=$tests_dir/sample/answers

@@ -18,5 +18,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     setSurveyCommand(command, windows);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // A filter that matches nothing is a mistake in the filter, not a pass.
+    if (testing::UnitTest::GetInstance()->test_to_run_count() == 0 && !testing::GTEST_FLAG(list_tests)) {
+        const std::string name = argv[0];
+        std::cerr << name.substr(name.rfind('/') + 1) << ": no test matches the filter " << testing::GTEST_FLAG(filter)
+                  << "\n";
+        return 1;
+    }
+    return status;
 }

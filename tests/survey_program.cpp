@@ -75,10 +75,10 @@ RunResult runSurvey(const RunOptions& options) {
     RunResult result = runOnce(options);
     // Under Wine the command processor that shows the closing pause now and then writes nothing
     // (in about one run of a thousand, with the program's own output whole): a run that wrote its
-    // report and no pause prompt is run once more, and says so. A program that never pauses still
-    // fails, on its second run.
+    // report and no pause prompt is run once more, and says so on a line that begins "retry:", which
+    // .ci/run counts. A program that never pauses still fails, on its second run.
     if (program().windows && endsWith(result.out, " accident(s).\n")) {
-        std::cerr << "no pause prompt after the report under Wine; running it once more\n";
+        std::cerr << "retry: no pause prompt after the report under Wine; running it once more\n";
         result = runOnce(options);
     }
     return result;

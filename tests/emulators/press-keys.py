@@ -9,7 +9,7 @@ survey, waits for the prompt, presses the key and at once a z after it, and chec
 program ended with status 0, left exactly the z for the shell and put the terminal's settings
 back. A key that the terminal keeps for itself (it sends nothing) is reported, not failed, and so
 is a terminal that is not installed. Exits 0 if every key passed, 1 if one did not, 77 (skipped)
-if none of the terminals, Xvfb or xdotool is installed. Every process it starts is ended by its id."""
+if none of the terminals, Xvfb, xdotool or xmodmap is installed. Every process it starts is ended by its id."""
 import os
 import shutil
 import signal
@@ -46,6 +46,11 @@ KEYS = ([modifier + key for modifier in ("", "shift+", "ctrl+", "alt+") for key 
 # moment of nothing.
 ALONE = {"1b", "1b1b", "1b5b4d"}
 MARKER = "z"
+# Characters that the X server's keymap lacks. For such a key xdotool binds a spare key code to it
+# just for its press, and a busy terminal may take the press before the new keymap: it then
+# sends something else. They are bound here once, before the terminal starts, and the keymap is
+# read back to confirm it holds them, so that xdotool finds them there.
+CHARACTERS = ["eacute", "EuroSign"]
 QUIET_TIME = 0.3  # seconds; the program's quiet time after ESC is 0.1
 
 
@@ -71,8 +76,9 @@ def read_when_there(path, timeout=20.0):
 
 def start_display(started):
     readable, writable = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writable), "-screen", "0", "1024x768x24", "-nolisten",
-                             "tcp"], pass_fds=[writable], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # -noreset: the server keeps the keymap that bind_characters sets when its client is gone.
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writable), "-noreset", "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp"], pass_fds=[writable], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     started.append(xvfb)
     os.close(writable)
     with os.fdopen(readable) as display:
@@ -80,6 +86,25 @@ def start_display(started):
     if not number:
         raise Failure("Xvfb did not start")
     return ":" + number
+
+
+def bind_characters(display):
+    """Binds each of CHARACTERS to a key code that has nothing bound, and confirms the keymap."""
+    environment = dict(os.environ, DISPLAY=display)
+
+    def keymap():
+        return subprocess.run(["xmodmap", "-pke"], env=environment, check=True, timeout=20,
+                              stdout=subprocess.PIPE, text=True).stdout.splitlines()
+    spare = [line.split()[1] for line in keymap() if line.split()[2:] == ["="]]
+    if len(spare) < len(CHARACTERS):
+        raise Failure("the X keymap has no spare key codes for " + " ".join(CHARACTERS))
+    for character, keycode in zip(CHARACTERS, reversed(spare)):
+        subprocess.run(["xmodmap", "-e", "keycode %s = %s" % (keycode, character)], env=environment, check=True,
+                       timeout=20)
+    bound = {symbol for line in keymap() for symbol in line.split()[3:]}
+    missing = [character for character in CHARACTERS if character not in bound]
+    if missing:
+        raise Failure("the X keymap does not hold " + " ".join(missing) + " after xmodmap bound them")
 
 
 class Session:
@@ -160,7 +185,9 @@ def check(name, program, report):
     work = tempfile.mkdtemp(prefix="accident-survey-" + name + "-")
     kept = []
     try:
-        session = Session(name, program, work, start_display(started), started)
+        display = start_display(started)
+        bind_characters(display)
+        session = Session(name, program, work, display, started)
         for key in KEYS:
             sent = session.sent_by(key)
             if not sent:
@@ -205,8 +232,8 @@ def stop(process):
 def main():
     program = os.path.abspath(sys.argv[1])
     names = sys.argv[2:] or list(TERMINALS)
-    if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
-        print("skipped: Xvfb or xdotool is not installed")
+    if shutil.which("Xvfb") is None or shutil.which("xdotool") is None or shutil.which("xmodmap") is None:
+        print("skipped: Xvfb, xdotool or xmodmap is not installed")
         return 77
     installed = [name for name in names if shutil.which(TERMINALS[name][0][0])]
     for name in names:

@@ -8,7 +8,7 @@ gtest_discover_tests(survey-tests
     TEST_PREFIX "windows."
     EXTRA_ARGS --windows ${inWine} ${exe}
     NO_PRETTY_VALUES
-    PROPERTIES LABELS windows FIXTURES_REQUIRED wine TIMEOUT 120)
+    PROPERTIES LABELS windows FIXTURES_REQUIRED wine TIMEOUT 120 RESOURCE_LOCK wine)
 
 accident_survey_check_windows_program(windows ${exe} pei-x86-64 LABELS windows)
 

@@ -33,8 +33,8 @@ make_prefix() {
 case "${1:-}" in
 --create)
     # Making a prefix has failed at once, in one release run of several, where what Wine said
-    # was not kept; a second try makes it.
-    make_prefix || { echo "in-wine.sh: making it once more" >&2 && make_prefix; }
+    # was not kept; a second try makes it, and says so on a line that begins "retry:".
+    make_prefix || { echo "retry: in-wine.sh: making it once more" >&2 && make_prefix; }
     ;;
 --stop)
     wineserver -k >/dev/null 2>&1 || true

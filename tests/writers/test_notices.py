@@ -5,10 +5,12 @@ import os
 import unittest
 from unittest import mock
 
-import linkmap
-import notices
+import writers_under_test
 
-FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+linkmap = writers_under_test.load("linkmap")
+notices = writers_under_test.load("notices")
+
+FIXTURES = writers_under_test.FIXTURES
 
 
 def fixture(name):

@@ -8,13 +8,15 @@ import struct
 import tempfile
 import unittest
 
-import buildinfo
-import contents
-import debian_package
-import rpm_package
-import spdx
-import stage
-import windows_installer
+import writers_under_test
+
+buildinfo = writers_under_test.load("buildinfo")
+contents = writers_under_test.load("contents")
+debian_package = writers_under_test.load("debian_package")
+rpm_package = writers_under_test.load("rpm_package")
+spdx = writers_under_test.load("spdx")
+stage = writers_under_test.load("stage")
+windows_installer = writers_under_test.load("windows_installer")
 
 TABLE = """# from   mode  linux-archive        windows-archive   debian               rpm                                   windows-installer
 :program   0755  bin/example          bin/example.exe   usr/bin/example      usr/bin/example                       example.exe

@@ -4,11 +4,13 @@ import datetime
 import os
 import unittest
 
-import changelog
-import copyright as debian_copyright
-import deb822
+import writers_under_test
 
-FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+changelog = writers_under_test.load("changelog")
+debian_copyright = writers_under_test.load("copyright")
+deb822 = writers_under_test.load("deb822")
+
+FIXTURES = writers_under_test.FIXTURES
 
 
 def fixture(name):

@@ -5,8 +5,10 @@ import tempfile
 import unittest
 from unittest import mock
 
-import downloads
-import tools
+import writers_under_test
+
+downloads = writers_under_test.load("downloads")
+tools = writers_under_test.load("tools")
 
 # A dpkg-query that knows the files by their names before /usr was merged, as dpkg may.
 FAKE_DPKG_QUERY = """#!/bin/sh

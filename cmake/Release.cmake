@@ -17,9 +17,9 @@ set(contents ${PROJECT_SOURCE_DIR}/packaging/contents)
 set(linkMap ${PROJECT_BINARY_DIR}/accident-survey.map)
 target_link_options(accident-survey PRIVATE LINKER:-Map=${linkMap})
 add_custom_command(TARGET accident-survey POST_BUILD
-    COMMAND ${Python3_EXECUTABLE} ${writers}/notices.py ${linkMap} ${PROJECT_BINARY_DIR}
-        */$<TARGET_FILE_NAME:accident-survey> ${PROJECT_NAME} ${PROJECT_VERSION} ${projectCopyrightHolder}
-        ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_OBJDUMP}
+    COMMAND ${Python3_EXECUTABLE} ${writers}/notices.py --map ${linkMap} --output-dir ${PROJECT_BINARY_DIR}
+        --program */$<TARGET_FILE_NAME:accident-survey> --name ${PROJECT_NAME} --version ${PROJECT_VERSION}
+        --holder ${projectCopyrightHolder} --license-file ${PROJECT_SOURCE_DIR}/LICENSE --objdump ${CMAKE_OBJDUMP}
     VERBATIM)
 install(FILES ${PROJECT_BINARY_DIR}/NOTICES DESTINATION ${docDir})
 set(components ${PROJECT_BINARY_DIR}/components.json)
@@ -44,11 +44,12 @@ endif()
 set(staged ${PROJECT_BINARY_DIR}/staged)
 set(manual "")
 if(NOT WIN32)
-    set(manual ${PROJECT_BINARY_DIR}/accident-survey.1)
+    set(manual --manual ${PROJECT_BINARY_DIR}/accident-survey.1)
 endif()
 add_custom_target(staged-files
-    COMMAND ${Python3_EXECUTABLE} ${writers}/stage.py ${contents} ${staged} ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
-        $<TARGET_FILE:accident-survey> ${CMAKE_STRIP} ${PROJECT_NAME} ${projectMaintainer} ${manual} -- ${kinds}
+    COMMAND ${Python3_EXECUTABLE} ${writers}/stage.py --contents ${contents} --staged ${staged}
+        --source-dir ${PROJECT_SOURCE_DIR} --notices-dir ${PROJECT_BINARY_DIR} --program $<TARGET_FILE:accident-survey>
+        --strip ${CMAKE_STRIP} --name ${PROJECT_NAME} --maintainer ${projectMaintainer} ${manual} --kind ${kinds}
     DEPENDS accident-survey
     VERBATIM)
 
@@ -58,7 +59,7 @@ set(programDownloads "")
 function(accident_survey_package_target kind download writer)
     add_custom_target(${kind}-package
         COMMAND ${CMAKE_COMMAND} -E make_directory ${downloadFolder}
-        COMMAND ${Python3_EXECUTABLE} ${writers}/${writer} ${contents} ${staged} ${ARGN}
+        COMMAND ${Python3_EXECUTABLE} ${writers}/${writer} --contents ${contents} --staged ${staged} ${ARGN}
         VERBATIM)
     add_dependencies(${kind}-package staged-files)
     set(programDownloads ${programDownloads} ${downloadFolder}/${download} PARENT_SCOPE)
@@ -66,40 +67,45 @@ endfunction()
 set(description ${PROJECT_SOURCE_DIR}/packaging/description.txt)
 
 accident_survey_archive(${ACCIDENT_SURVEY_TARGET} archive)
-accident_survey_package_target(archive ${archive} archive.py ${archiveKind} ${downloadFolder}/${archive} ${sourceDateEpoch})
+accident_survey_package_target(archive ${archive} archive.py --kind ${archiveKind} --archive ${downloadFolder}/${archive}
+    --epoch ${sourceDateEpoch})
+set(package --epoch ${sourceDateEpoch} --name ${PROJECT_NAME} --version ${PROJECT_VERSION})
 if(ACCIDENT_SURVEY_DEBIAN_ARCHITECTURE)
     accident_survey_debian_package(${ACCIDENT_SURVEY_DEBIAN_ARCHITECTURE} debianPackage)
-    accident_survey_package_target(debian ${debianPackage} debian_package.py ${components} ${downloadFolder}/${debianPackage}
-        ${PROJECT_BINARY_DIR}/debian-package ${sourceDateEpoch} ${PROJECT_NAME} ${PROJECT_VERSION}
-        ${ACCIDENT_SURVEY_DEBIAN_ARCHITECTURE} ${projectMaintainer} ${PROJECT_DESCRIPTION} ${description})
+    accident_survey_package_target(debian ${debianPackage} debian_package.py ${package} --components ${components}
+        --package ${downloadFolder}/${debianPackage} --work-dir ${PROJECT_BINARY_DIR}/debian-package
+        --architecture ${ACCIDENT_SURVEY_DEBIAN_ARCHITECTURE} --maintainer ${projectMaintainer}
+        --summary ${PROJECT_DESCRIPTION} --description ${description})
 endif()
 if(ACCIDENT_SURVEY_RPM_ARCHITECTURE)
     accident_survey_rpm_package(${ACCIDENT_SURVEY_RPM_ARCHITECTURE} rpmPackage)
-    accident_survey_package_target(rpm ${rpmPackage} rpm_package.py ${components}
-        ${PROJECT_SOURCE_DIR}/packaging/accident-survey.rpmspec.in ${downloadFolder}/${rpmPackage}
-        ${PROJECT_BINARY_DIR}/rpm-package ${sourceDateEpoch} ${PROJECT_NAME} ${PROJECT_VERSION}
-        ${accidentSurveyRpmRelease} ${ACCIDENT_SURVEY_RPM_ARCHITECTURE} ${projectMaintainer} ${PROJECT_DESCRIPTION}
-        ${description} ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+    accident_survey_package_target(rpm ${rpmPackage} rpm_package.py ${package} --components ${components}
+        --recipe ${PROJECT_SOURCE_DIR}/packaging/accident-survey.rpmspec.in --package ${downloadFolder}/${rpmPackage}
+        --work-dir ${PROJECT_BINARY_DIR}/rpm-package --release ${accidentSurveyRpmRelease}
+        --architecture ${ACCIDENT_SURVEY_RPM_ARCHITECTURE} --maintainer ${projectMaintainer}
+        --summary ${PROJECT_DESCRIPTION} --description ${description} --changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 endif()
 if(ACCIDENT_SURVEY_WINDOWS_PLATFORM)
     accident_survey_windows_installer(${ACCIDENT_SURVEY_TARGET} windowsInstaller)
-    accident_survey_package_target(windows-installer ${windowsInstaller} windows_installer.py
-        ${PROJECT_SOURCE_DIR}/packaging/accident-survey.wxs.in ${downloadFolder}/${windowsInstaller}
-        ${PROJECT_BINARY_DIR}/windows-installer-package ${sourceDateEpoch} ${PROJECT_NAME} ${PROJECT_VERSION}
-        ${ACCIDENT_SURVEY_WINDOWS_PLATFORM} ${projectPublisher})
+    accident_survey_package_target(windows-installer ${windowsInstaller} windows_installer.py ${package}
+        --source ${PROJECT_SOURCE_DIR}/packaging/accident-survey.wxs.in --package ${downloadFolder}/${windowsInstaller}
+        --work-dir ${PROJECT_BINARY_DIR}/windows-installer-package --platform ${ACCIDENT_SURVEY_WINDOWS_PLATFORM}
+        --manufacturer ${projectPublisher})
 endif()
 
 # The bill of materials of each program download, from what the notices were made of.
 add_custom_target(bills-of-materials
-    COMMAND ${Python3_EXECUTABLE} ${writers}/spdx.py ${components} ${PROJECT_NAME} ${PROJECT_VERSION}
-        ${projectCopyrightHolder} "Organization: ${projectPublisher} (${projectMaintainerAddress})" ${sourceDateEpoch}
-        ${programDownloads}
+    COMMAND ${Python3_EXECUTABLE} ${writers}/spdx.py --components ${components} --name ${PROJECT_NAME}
+        --version ${PROJECT_VERSION} --holder ${projectCopyrightHolder}
+        "--supplier=Organization: ${projectPublisher} (${projectMaintainerAddress})" --epoch ${sourceDateEpoch}
+        --download ${programDownloads}
     VERBATIM)
 
 # The buildinfo of the whole release, written into dist/ once every download is there.
 add_custom_target(buildinfo
-    COMMAND ${Python3_EXECUTABLE} ${writers}/buildinfo.py ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/release-downloads
-        ${PROJECT_SOURCE_DIR}/dist ${PROJECT_NAME} ${PROJECT_VERSION} ${sourceDateEpoch}
+    COMMAND ${Python3_EXECUTABLE} ${writers}/buildinfo.py --source-dir ${PROJECT_SOURCE_DIR}
+        --downloads ${PROJECT_BINARY_DIR}/release-downloads --dist ${PROJECT_SOURCE_DIR}/dist --name ${PROJECT_NAME}
+        --version ${PROJECT_VERSION} --epoch ${sourceDateEpoch}
     VERBATIM)
 
 # The source archive, of what git tracks at the commit.

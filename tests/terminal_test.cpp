@@ -891,6 +891,14 @@ TEST_F(Terminal, WithSigttouIgnoredTheBackgroundWaitWaitsForASignal) {
     expectPromptAgainAfter("");
 }
 
+// Waits, for at most ten seconds, until the process is in the state given (see processState).
+bool waitForState(pid_t process, char state) {
+    for (int i = 0; i < 1000 && processState(process) != state; ++i) {
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return processState(process) == state;
+}
+
 // A job of the program and a cat behind a pipe, run by bash as a shell runs a pipeline.
 class InAPipeline : public Terminal {
 protected:
@@ -922,11 +930,16 @@ protected:
 // The end of the prompt line that the program writes at the first stop reaches the terminal
 // through cat, which the stop stops too: cat may forward it before it stops, or once it goes on,
 // before the reporter says that the job stopped again or after, or only after fg. Each of those
-// places is right; the line shown twice, or not at all, or anything else, is not.
+// places is right; the line shown twice, or anything else, is not. The reporter
+// waits for bash, which stops at once, so at the first stop the program may or may not have put
+// the terminal back yet when the reporter looks; at the second, in the background, it has not
+// touched it.
 TEST_F(InAPipeline, ContinuedInTheBackgroundItStopsTheWholeJob) {
     kill(-run.program, SIGTSTP);
     ASSERT_TRUE(waitForText(run, "[stopped signal=20")) << run.screen;
     ASSERT_TRUE(waitForText(run, "]\r\n")) << run.screen;
+    // The program itself stopped, not only bash: a bg before that would overtake its stop.
+    ASSERT_TRUE(waitForState(survey, 'T')) << processState(survey);
     typeKeys(run, "bg\r");
     ASSERT_TRUE(waitForText(run, stoppedAtTerminal(SIGTTOU, true))) << run.screen;
     EXPECT_EQ(processState(survey), 'T');
@@ -935,18 +948,23 @@ TEST_F(InAPipeline, ContinuedInTheBackgroundItStopsTheWholeJob) {
     ASSERT_TRUE(waitForText(run, "fg\r\n")) << run.screen;
     ASSERT_TRUE(waitForText(run, prompt)) << run.screen;
 
-    const std::vector<std::string> inOrder = {
-        prompt, stoppedAtTerminal(SIGTSTP, true), "bg\r\n", stoppedAtTerminal(SIGTTOU, true), "fg\r\n", prompt};
     std::vector<std::string> rightOnes;
-    for (std::size_t forwardedAfter = 0; forwardedAfter + 1 < inOrder.size(); ++forwardedAfter) {
-        std::string shown;
-        for (std::size_t i = 0; i < inOrder.size(); ++i) {
-            shown += inOrder[i] + (i == forwardedAfter ? "\r\n" : "");
+    for (const bool putBack : {true, false}) {
+        const std::vector<std::string> inOrder = {
+            prompt, stoppedAtTerminal(SIGTSTP, putBack), "bg\r\n", stoppedAtTerminal(SIGTTOU, true), "fg\r\n", prompt};
+        // The line after one of them, or (as the screen shows where a stop's end of the line is
+        // all that cat has to forward) nowhere.
+        for (std::size_t forwardedAfter = 0; forwardedAfter < inOrder.size(); ++forwardedAfter) {
+            std::string shown;
+            for (std::size_t i = 0; i < inOrder.size(); ++i) {
+                shown += inOrder[i] + (i == forwardedAfter && i + 1 < inOrder.size() ? "\r\n" : "");
+            }
+            rightOnes.push_back(shown);
         }
-        rightOnes.push_back(shown);
     }
-    EXPECT_NE(std::find(rightOnes.begin(), rightOnes.end(), shownSincePrompt()), rightOnes.end())
-        << "shown: " << testing::PrintToString(shownSincePrompt()) << "\nright: " << testing::PrintToString(rightOnes);
+    const bool right = std::find(rightOnes.begin(), rightOnes.end(), shownSincePrompt()) != rightOnes.end();
+    EXPECT_TRUE(right) << "shown: " << testing::PrintToString(shownSincePrompt())
+                       << "\nright: " << testing::PrintToString(rightOnes);
     expectWaitingForAKey();
 }
 

@@ -1,6 +1,4 @@
-"""Usage: archive.py CONTENTS STAGED KIND ARCHIVE EPOCH
-
-Makes ARCHIVE, a .tar.gz or a .zip, of the files that packaging/contents (CONTENTS) puts in an
+"""Makes ARCHIVE, a .tar.gz or a .zip, of the files that packaging/contents (CONTENTS) puts in an
 archive of KIND (linux-archive or windows-archive), from the staged files (stage.py): under one top
 folder named as the archive without its extension, every file with its mode and the time EPOCH,
 written in the order of their names whatever order the file system lists them in. Folders get no
@@ -18,7 +16,8 @@ import tools
 
 
 def main(arguments):
-    contents_file, staged, kind, archive, epoch = arguments
+    named = tools.options(__doc__, arguments, ["contents", "staged", "kind", "archive", "epoch"])
+    contents_file, staged, kind, archive, epoch = named.contents, named.staged, named.kind, named.archive, named.epoch
     top = re.sub(r"\.(tar\.gz|zip)$", "", os.path.basename(archive))
     work = archive + ".entries"
     places = contents.lay_out(contents.read(contents_file), kind, staged, os.path.join(work, top), int(epoch))

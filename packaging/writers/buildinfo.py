@@ -1,6 +1,4 @@
-"""Usage: buildinfo.py SOURCE_DIR DOWNLOADS DIST NAME VERSION EPOCH
-
-Writes the buildinfo into DIST, in Debian's form (deb-buildinfo(5)): what a rebuilder needs to get
+"""Writes the buildinfo into DIST, in Debian's form (deb-buildinfo(5)): what a rebuilder needs to get
 the same bytes, and to tell a mismatch from tampering. It names the source package NAME and the
 binary package built from it, the Debian architectures of its packages, the version, and the
 checksums (MD5, SHA-1, SHA-256) of every download that the source archive is built into, from
@@ -104,7 +102,9 @@ def document(name, version, architectures, build_architecture, dist, names, epoc
 
 
 def main(arguments):
-    source_dir, downloads_file, dist, name, version, epoch = arguments
+    named = tools.options(__doc__, arguments, ["source-dir", "downloads", "dist", "name", "version", "epoch"])
+    source_dir, downloads_file, dist = named.source_dir, named.downloads, named.dist
+    name, version, epoch = named.name, named.version, named.epoch
     downloads = release_downloads.read(downloads_file)
     targets = release_targets.read(source_dir)
     build_architecture = tools.run("dpkg", "--print-architecture").strip()

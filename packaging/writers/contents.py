@@ -1,6 +1,4 @@
-"""Usage: contents.py CONTENTS KIND
-
-packaging/contents, the table of every file that any download holds: where each comes from, its
+"""packaging/contents, the table of every file that any download holds: where each comes from, its
 mode, and where it goes in each kind of download. Run, it prints where the files of KIND
 (linux-archive, windows-archive, debian, rpm, windows-installer) go, a line each.
 """
@@ -71,7 +69,8 @@ def staged_path(staged, entry):
 
 
 def main(arguments):
-    for _, place in held(read(arguments[0]), arguments[1]):
+    named = tools.options(__doc__, arguments, ["contents", "kind"])
+    for _, place in held(read(named.contents), named.kind):
         print(place)
 
 

@@ -1,7 +1,4 @@
-"""Usage: debian_package.py CONTENTS STAGED COMPONENTS PACKAGE WORK_DIR EPOCH NAME VERSION ARCHITECTURE
-                           MAINTAINER SUMMARY DESCRIPTION
-
-Makes PACKAGE, the .deb of the static program, of the files that packaging/contents (CONTENTS)
+"""Makes PACKAGE, the .deb of the static program, of the files that packaging/contents (CONTENTS)
 puts in a Debian package, from the staged files (stage.py). Its control file names in Built-Using
 the source packages of what is linked into the program, from COMPONENTS (notices.py); DESCRIPTION
 is the file of the long description. Every entry belongs to root, has its mode and the time EPOCH,
@@ -44,8 +41,13 @@ def control(name, version, architecture, maintainer, size, record, summary, desc
 
 
 def main(arguments):
-    (contents_file, staged, components, package, work, epoch, name, version, architecture, maintainer, summary,
-     description) = arguments
+    named = tools.options(__doc__, arguments, ["contents", "staged", "components", "package", "work-dir", "epoch",
+                                               "name", "version", "architecture", "maintainer", "summary",
+                                               "description"])
+    contents_file, staged, components, package, work = (named.contents, named.staged, named.components,
+                                                        named.package, named.work_dir)
+    epoch, name, version, architecture = named.epoch, named.name, named.version, named.architecture
+    maintainer, summary, description = named.maintainer, named.summary, named.description
     tree = os.path.join(work, "tree")
     entries = contents.read(contents_file)
     places = contents.lay_out(entries, "debian", staged, tree, int(epoch))

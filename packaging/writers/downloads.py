@@ -1,6 +1,4 @@
-"""Usage: downloads.py DOWNLOADS [KIND [TARGET]]
-
-The release's list of downloads, as a build writes it into its folder (release-downloads): a line
+"""The release's list of downloads, as a build writes it into its folder (release-downloads): a line
 a download, "<target, or - for the release as a whole> <kind> <file name>". Run, it prints the
 names of the downloads of KIND (archive, debian, rpm, windows-installer, bill-of-materials,
 source, buildinfo or checksums), of TARGET only where one is given, or of every download, a line
@@ -9,6 +7,8 @@ each.
 
 import collections
 import sys
+
+import tools
 
 Download = collections.namedtuple("Download", "target kind name")
 
@@ -29,7 +29,8 @@ def built_from_source(downloads):
 
 
 def main(arguments):
-    for name in names(read(arguments[0]), *arguments[1:3]):
+    named = tools.options(__doc__, arguments, ["downloads"], ["kind", "target"])
+    for name in names(read(named.downloads), named.kind, named.target):
         print(name)
 
 

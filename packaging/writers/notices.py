@@ -1,6 +1,4 @@
-"""Usage: notices.py MAP OUTPUT_DIR PROGRAM NAME VERSION HOLDER LICENSE_FILE OBJDUMP
-
-Writes the notices of a program whose runtime is linked into it, from the linker's map of that
+"""Writes the notices of a program whose runtime is linked into it, from the linker's map of that
 very link (MAP): which archive members and start-up objects went in, which Debian package each
 came from, in which version, and that package's own copyright file. Where that file is in Debian's
 machine-readable format, each member's licenses are those that its Files paragraphs give the
@@ -217,7 +215,10 @@ def components_record(components, extracted):
 
 
 def main(arguments):
-    map_file, output_dir, program, name, version, holder, license_file, objdump = arguments
+    named = tools.options(__doc__, arguments, ["map", "output-dir", "program", "name", "version", "holder",
+                                               "license-file", "objdump"])
+    map_file, output_dir, program, name = named.map, named.output_dir, named.program, named.name
+    version, holder, license_file, objdump = named.version, named.holder, named.license_file, named.objdump
     components, license_copyrights = gather(tools.read_text(map_file), objdump)
     document, extracted = copyright_document(components, license_copyrights, program, name, version, holder,
                                              tools.read_text(license_file))

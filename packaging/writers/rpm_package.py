@@ -1,7 +1,4 @@
-"""Usage: rpm_package.py CONTENTS STAGED COMPONENTS RECIPE PACKAGE WORK_DIR EPOCH NAME VERSION RELEASE
-                        ARCHITECTURE MAINTAINER SUMMARY DESCRIPTION CHANGELOG
-
-Makes PACKAGE, the RPM package of the static program for the RPM architecture ARCHITECTURE, with
+"""Makes PACKAGE, the RPM package of the static program for the RPM architecture ARCHITECTURE, with
 rpmbuild from its recipe RECIPE (its @NAME@ and the like filled in here), of the files that
 packaging/contents (CONTENTS) puts in an RPM package, from the staged files (stage.py): those
 under usr/share/doc/ as documentation, under usr/share/licenses/ as licenses, with the folders
@@ -55,8 +52,14 @@ def filled(recipe, values):
 
 
 def main(arguments):
-    (contents_file, staged, components, recipe, package, work, epoch, name, version, release, architecture,
-     maintainer, summary, description, changelog_file) = arguments
+    named = tools.options(__doc__, arguments, ["contents", "staged", "components", "recipe", "package", "work-dir",
+                                               "epoch", "name", "version", "release", "architecture", "maintainer",
+                                               "summary", "description", "changelog"])
+    contents_file, staged, components, recipe, package = (named.contents, named.staged, named.components,
+                                                          named.recipe, named.package)
+    work, epoch, name, version, release = named.work_dir, named.epoch, named.name, named.version, named.release
+    architecture, maintainer, summary = named.architecture, named.maintainer, named.summary
+    description, changelog_file = named.description, named.changelog
     shutil.rmtree(work, ignore_errors=True)
     tree = os.path.join(work, "tree")
     places = contents.lay_out(contents.read(contents_file), "rpm", staged, tree, int(epoch))

@@ -1,6 +1,4 @@
-"""Usage: spdx.py COMPONENTS NAME VERSION HOLDER SUPPLIER EPOCH DOWNLOAD...
-
-Writes, beside each program DOWNLOAD (an archive or a package of the program NAME at VERSION),
+"""Writes, beside each program DOWNLOAD (an archive or a package of the program NAME at VERSION),
 <download>.spdx.json, its bill of materials as an SPDX 2.3 document: the download with its
 SHA-256, which CONTAINS the program, which has each component linked into it (STATIC_LINK): the
 Debian package it came from, with its version, a package URL a vulnerability scanner can match,
@@ -79,9 +77,12 @@ def document(download, checksum, record, name, version, holder, supplier, epoch)
 
 
 def main(arguments):
-    components, name, version, holder, supplier, epoch = arguments[:6]
+    named = tools.options(__doc__, arguments, ["components", "name", "version", "holder", "supplier", "epoch"],
+                          lists=["download"])
+    components, name, version = named.components, named.name, named.version
+    holder, supplier, epoch = named.holder, named.supplier, named.epoch
     record = json.loads(tools.read_text(components))
-    for path in arguments[6:]:
+    for path in named.download:
         checksum = hashlib.sha256(tools.read_bytes(path)).hexdigest()
         written = document(path.rsplit("/", 1)[-1], checksum, record, name, version, holder, supplier, int(epoch))
         with open(path + ".spdx.json", "w", encoding="utf-8") as output:

@@ -1,6 +1,4 @@
-"""Usage: stage.py CONTENTS STAGED SOURCE_DIR NOTICES_DIR PROGRAM STRIP NAME MAINTAINER [MANUAL] -- KIND...
-
-Lays out in the folder STAGED, anew, every file that the downloads of KIND... hold, as
+"""Lays out in the folder STAGED, anew, every file that the downloads of KIND... hold, as
 packaging/contents (CONTENTS) names them: the files of the source tree (SOURCE_DIR) as they are,
 and what the build makes of the program: the program stripped with STRIP; the manual MANUAL, as it
 is and gzipped as Debian and RPM packages keep manuals (gzip -n leaves out the file's name and
@@ -62,10 +60,12 @@ def make(made, target, build):
 
 
 def main(arguments):
-    separator = arguments.index("--")
-    contents_file, staged = arguments[:2]
-    build = Build(*arguments[2:8], arguments[8] if separator > 8 else "")
-    kinds = arguments[separator + 1:]
+    named = tools.options(__doc__, arguments, ["contents", "staged", "source-dir", "notices-dir", "program", "strip",
+                                               "name", "maintainer"], ["manual"], ["kind"])
+    contents_file, staged = named.contents, named.staged
+    build = Build(named.source_dir, named.notices_dir, named.program, named.strip, named.name, named.maintainer,
+                  named.manual or "")
+    kinds = named.kind
     shutil.rmtree(staged, ignore_errors=True)
     os.makedirs(staged)
     for entry in contents.read(contents_file):

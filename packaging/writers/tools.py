@@ -2,6 +2,7 @@
 files, and which Debian package of this machine owns a file, in which version, from which
 source package."""
 
+import argparse
 import functools
 import os
 import subprocess
@@ -9,6 +10,21 @@ import subprocess
 
 class ToolFailed(Exception):
     pass
+
+
+def options(doc, arguments, required=(), optional=(), lists=()):
+    """The named options of a writer run as a program, from its command line (arguments): each of
+    required as --name VALUE, each of optional likewise or left out (then None), each of lists as
+    --name VALUE... (then a list, empty if left out). A name's value is shown as the name in
+    capitals, as doc, the writer's own description that --help prints, names it."""
+    parser = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
+    for name in required:
+        parser.add_argument("--" + name, required=True, metavar=name.upper().replace("-", "_"))
+    for name in optional:
+        parser.add_argument("--" + name, metavar=name.upper().replace("-", "_"))
+    for name in lists:
+        parser.add_argument("--" + name, nargs="*", default=[], metavar=name.upper().replace("-", "_"))
+    return parser.parse_args(arguments)
 
 
 def _failed(command, done, error):

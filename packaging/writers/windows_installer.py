@@ -1,6 +1,4 @@
-"""Usage: windows_installer.py CONTENTS STAGED SOURCE PACKAGE WORK_DIR EPOCH NAME VERSION PLATFORM MANUFACTURER
-
-Makes PACKAGE, the Windows Installer package of the program for PLATFORM (x64 or x86), with wixl
+"""Makes PACKAGE, the Windows Installer package of the program for PLATFORM (x64 or x86), with wixl
 from SOURCE, a .wxs file whose @NAME@ and the like are filled in here, of the files that
 packaging/contents (CONTENTS) puts in the program's folder, from the staged files (STAGED, made
 by stage.py) laid out in WORK_DIR with their modes: installed for the whole machine in the program files folder of the platform, that folder put on
@@ -98,7 +96,12 @@ def quoted(text):
 
 
 def main(arguments):
-    (contents_file, staged, source, package, work, epoch, name, version, platform, manufacturer) = arguments
+    named = tools.options(__doc__, arguments, ["contents", "staged", "source", "package", "work-dir", "epoch", "name",
+                                               "version", "platform", "manufacturer"])
+    contents_file, staged, source, package, work = (named.contents, named.staged, named.source, named.package,
+                                                    named.work_dir)
+    epoch, name, version = named.epoch, named.name, named.version
+    platform, manufacturer = named.platform, named.manufacturer
     entries = contents.read(contents_file)
     x64 = platform == "x64"
     values = {

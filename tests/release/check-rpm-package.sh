@@ -12,7 +12,7 @@
 # shellcheck source=SCRIPTDIR/../init.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
 rpm=$(realpath "$1") architecture=$2 deb=$3 archive=$4 epoch=$5 rpmlint_config=$6 contents=$7
-mapfile -t files < <(python3 "$tests_dir/../packaging/writers/contents.py" "$contents" rpm)
+mapfile -t files < <(python3 "$tests_dir/../packaging/writers/contents.py" --contents "$contents" --kind rpm)
 for command in rpm rpm2cpio cpio rpmlint; do
     command -v $command >/dev/null || fail "$command is needed to check the package: apt-get install rpm rpmlint cpio"
 done

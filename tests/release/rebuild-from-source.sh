@@ -19,7 +19,7 @@ fi
 shift
 downloads=$(realpath "$1") dist=$(realpath "$2")
 named() {
-    python3 "$(dirname "$0")/../../packaging/writers/downloads.py" "$downloads" "$1"
+    python3 "$(dirname "$0")/../../packaging/writers/downloads.py" --downloads "$downloads" --kind "$1"
 }
 source_archive=$(named source) buildinfo=$(named buildinfo) checksums=$(named checksums)
 work=$(mktemp -d)

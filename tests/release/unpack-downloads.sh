@@ -12,8 +12,10 @@ set -euo pipefail
 downloads=$1 dist=$2 unpacked=$3
 status=0
 
+# The downloads of a kind, or all of them.
 named() {
-    python3 "$(dirname "${BASH_SOURCE[0]}")/../../packaging/writers/downloads.py" "$downloads" "$@"
+    python3 "$(dirname "${BASH_SOURCE[0]}")/../../packaging/writers/downloads.py" --downloads "$downloads" \
+        ${1:+--kind "$1"}
 }
 expected=$(named | grep -vxF "$(named source)")
 source=$(named source)

@@ -48,7 +48,7 @@ version=$(basename "$package" | sed 's/^accident-survey-\([0-9.]*\)-.*/\1/')
 case $action in
 install)
     archive=$5
-    mapfile -t files < <(python3 "$tests_dir/../packaging/writers/contents.py" "$6" windows-installer)
+    mapfile -t files < <(python3 "$tests_dir/../packaging/writers/contents.py" --contents "$6" --kind windows-installer)
     set -- "${files[@]}"
     "$in_wine" "$prefix" --create
     "$in_wine" "$prefix" msiexec /i "$windows_package" /qn || fail "msiexec /i failed"
@@ -76,9 +76,10 @@ remove)
 upgrade)
     source_dir=$5 staged=$6 platform=$7 publisher=$8
     make_work_dir
-    python3 "$source_dir/packaging/writers/windows_installer.py" "$source_dir/packaging/contents" "$staged" \
-        "$source_dir/packaging/accident-survey.wxs.in" "$work/older.msi" "$work/older" 0 accident-survey 0.9 \
-        "$platform" "$publisher"
+    python3 "$source_dir/packaging/writers/windows_installer.py" --contents "$source_dir/packaging/contents" \
+        --staged "$staged" --source "$source_dir/packaging/accident-survey.wxs.in" --package "$work/older.msi" \
+        --work-dir "$work/older" --epoch 0 --name accident-survey --version 0.9 --platform "$platform" \
+        --manufacturer "$publisher"
     "$in_wine" "$prefix" --create
     "$in_wine" "$prefix" msiexec /i "Z:$(tr / '\\' <<<"$work/older.msi")" /qn || fail "msiexec /i of version 0.9 failed"
     [ "$(installed_versions)" = 0.9 ] || fail "version 0.9 is not installed: $(installed_versions)"

@@ -930,10 +930,11 @@ protected:
 // The end of the prompt line that the program writes at the first stop reaches the terminal
 // through cat, which the stop stops too: cat may forward it before it stops, or once it goes on,
 // before the reporter says that the job stopped again or after, or only after fg. Each of those
-// places is right; the line shown twice, or anything else, is not. The reporter
-// waits for bash, which stops at once, so at the first stop the program may or may not have put
-// the terminal back yet when the reporter looks; at the second, in the background, it has not
-// touched it.
+// places is right; the line shown twice, or anything else, is not. The reporter waits for bash,
+// which stops at once, and takes the terminal back: the program may by then have ended the prompt
+// line, or find itself in the background, where it writes nothing (the reporter's own line then
+// ends the prompt line); and the reporter may look at the settings before the program has put
+// them back or after. At the second stop, in the background, it has not touched the terminal.
 TEST_F(InAPipeline, ContinuedInTheBackgroundItStopsTheWholeJob) {
     kill(-run.program, SIGTSTP);
     ASSERT_TRUE(waitForText(run, "[stopped signal=20")) << run.screen;
@@ -952,8 +953,7 @@ TEST_F(InAPipeline, ContinuedInTheBackgroundItStopsTheWholeJob) {
     for (const bool putBack : {true, false}) {
         const std::vector<std::string> inOrder = {
             prompt, stoppedAtTerminal(SIGTSTP, putBack), "bg\r\n", stoppedAtTerminal(SIGTTOU, true), "fg\r\n", prompt};
-        // The line after one of them, or (as the screen shows where a stop's end of the line is
-        // all that cat has to forward) nowhere.
+        // The line after one of them, or, where the program was in the background by then, nowhere.
         for (std::size_t forwardedAfter = 0; forwardedAfter < inOrder.size(); ++forwardedAfter) {
             std::string shown;
             for (std::size_t i = 0; i < inOrder.size(); ++i) {

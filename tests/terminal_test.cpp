@@ -117,8 +117,13 @@ protected:
         ASSERT_TRUE(waitForText(run, "]\r\n")) << run.screen;
     }
 
-    // A key's first byte, then the rest, gap later, as over a slow link.
+    // A key's first bytes, then the rest, gap later, as over a slow link; with no gap, at once, in
+    // one write.
     void typeApart(const std::string& first, const std::string& rest, milliseconds gap = milliseconds(20)) {
+        if (gap.count() == 0) {
+            typeKeys(run, first + rest);
+            return;
+        }
         typeKeys(run, first);
         std::this_thread::sleep_for(gap);
         typeKeys(run, rest);
@@ -155,7 +160,10 @@ const auto byName = [](const auto& info) { return info.param.name; };
 // A table's case, with the program started as the case says and the survey answered.
 template <typename Case> class AtThePromptAsStarted : public AtThePrompt, public testing::WithParamInterface<Case> {
 protected:
-    AtThePromptAsStarted() { startWith = this->GetParam().start; }
+    void SetUp() override {
+        startWith = this->GetParam().start;
+        AtThePrompt::SetUp();
+    }
 };
 
 TEST_F(Terminal, RefusedAnswersStandOnLinesOfTheirOwnAndEndOfInputStopsTheSurvey) {
@@ -245,27 +253,28 @@ const std::string eAcuteTail = "\xa9ls";
 
 using KeyPress = AtThePromptAsStarted<KeyCase>;
 
+// What follows the key is left for the shell. Typed after the wait had ended, the reporter may or
+// may not have looked by then, but the program has taken none of it.
+testing::AssertionResult leftForTheShell(const Ending& end, const KeyCase& key) {
+    const bool left =
+        end.leftUnread == inHex(key.left) || (key.gap > quietTime && end.leftUnread == inHex(key.typedAhead));
+    return left ? testing::AssertionSuccess()
+                : testing::AssertionFailure() << "left " << end.leftUnread << ", not " << inHex(key.left);
+}
+
 TEST_P(KeyPress, EndsTheWaitAndLeavesWhatIsTypedAfterIt) {
     const KeyCase& key = GetParam();
-    if (key.gap.count() == 0) {
-        typeKeys(run, key.keys + key.typedAhead);
-    } else {
-        typeApart(key.keys, key.typedAhead, key.gap);
-    }
+    typeApart(key.keys, key.typedAhead, key.gap);
 
     const Ending end = ending();
     EXPECT_EQ(end.status, 0);
     EXPECT_EQ(end.signal, 0);
     EXPECT_TRUE(end.sameSettings);
-    if (key.gap > quietTime) {
-        // Typed after the wait had ended: the reporter may or may not have looked by then, but the
-        // program has not taken any of it.
-        EXPECT_TRUE(end.leftUnread == inHex(key.left) || end.leftUnread == inHex(key.typedAhead)) << end.leftUnread;
-        return;
+    EXPECT_TRUE(leftForTheShell(end, key));
+    if (key.gap <= quietTime) {
+        // The key is not echoed; the program ends the prompt line, then the reporter speaks.
+        EXPECT_EQ(shownAfterPrompt(), afterTheKey(key.left));
     }
-    EXPECT_EQ(end.leftUnread, inHex(key.left));
-    // The key is not echoed; the program ends the prompt line, then the reporter speaks.
-    EXPECT_EQ(shownAfterPrompt(), afterTheKey(key.left));
 }
 
 // The longest control sequence that is taken as one key: 32 bytes after ESC [, the final one included.
@@ -927,6 +936,26 @@ protected:
 
 // Continued in the background, the program stops its whole job, as the system does when a
 // program of a job touches the terminal there, so that the shell sees the job stopped.
+// What the terminal may show from the prompt on, in the test below: the forwarded end of the
+// prompt line after any one of the other lines, or nowhere, and the first stop with the settings
+// put back or not.
+std::vector<std::string> rightScreensOfTheJobStoppedTwice() {
+    std::vector<std::string> rightOnes;
+    for (const bool putBack : {true, false}) {
+        const std::vector<std::string> inOrder = {
+            prompt, stoppedAtTerminal(SIGTSTP, putBack), "bg\r\n", stoppedAtTerminal(SIGTTOU, true), "fg\r\n", prompt};
+        // The line after one of them, or, where the program was in the background by then, nowhere.
+        for (std::size_t forwardedAfter = 0; forwardedAfter < inOrder.size(); ++forwardedAfter) {
+            std::string shown;
+            for (std::size_t i = 0; i < inOrder.size(); ++i) {
+                shown += inOrder[i] + (i == forwardedAfter && i + 1 < inOrder.size() ? "\r\n" : "");
+            }
+            rightOnes.push_back(shown);
+        }
+    }
+    return rightOnes;
+}
+
 // The end of the prompt line that the program writes at the first stop reaches the terminal
 // through cat, which the stop stops too: cat may forward it before it stops, or once it goes on,
 // before the reporter says that the job stopped again or after, or only after fg. Each of those
@@ -949,19 +978,7 @@ TEST_F(InAPipeline, ContinuedInTheBackgroundItStopsTheWholeJob) {
     ASSERT_TRUE(waitForText(run, "fg\r\n")) << run.screen;
     ASSERT_TRUE(waitForText(run, prompt)) << run.screen;
 
-    std::vector<std::string> rightOnes;
-    for (const bool putBack : {true, false}) {
-        const std::vector<std::string> inOrder = {
-            prompt, stoppedAtTerminal(SIGTSTP, putBack), "bg\r\n", stoppedAtTerminal(SIGTTOU, true), "fg\r\n", prompt};
-        // The line after one of them, or, where the program was in the background by then, nowhere.
-        for (std::size_t forwardedAfter = 0; forwardedAfter < inOrder.size(); ++forwardedAfter) {
-            std::string shown;
-            for (std::size_t i = 0; i < inOrder.size(); ++i) {
-                shown += inOrder[i] + (i == forwardedAfter && i + 1 < inOrder.size() ? "\r\n" : "");
-            }
-            rightOnes.push_back(shown);
-        }
-    }
+    const std::vector<std::string> rightOnes = rightScreensOfTheJobStoppedTwice();
     const bool right = std::find(rightOnes.begin(), rightOnes.end(), shownSincePrompt()) != rightOnes.end();
     EXPECT_TRUE(right) << "shown: " << testing::PrintToString(shownSincePrompt())
                        << "\nright: " << testing::PrintToString(rightOnes);

@@ -1,6 +1,9 @@
-"""The helpers every writer shares: which Debian package owns a file, and the list of downloads."""
+"""The helpers every writer shares: which Debian package owns a file, the list of downloads, and
+the named options of the writers that run as programs."""
 
 import os
+import subprocess
+import sys
 import tempfile
 import unittest
 from unittest import mock
@@ -60,6 +63,45 @@ class DownloadsTest(unittest.TestCase):
         self.assertEqual(downloads.names(read, "archive", "windows-x"), [])
         self.assertEqual(downloads.names(read, "buildinfo"), ["ex.buildinfo"])
         self.assertEqual(downloads.built_from_source(read), ["ex-linux-x.tar.gz", "ex-linux-x.tar.gz.spdx.json"])
+
+
+
+class OptionsTest(unittest.TestCase):
+    # Each writer run as a program, and the options its --help must name.
+    WRITERS = {
+        "archive": ["--contents", "--staged", "--kind", "--archive", "--epoch"],
+        "buildinfo": ["--source-dir", "--downloads", "--dist", "--name", "--version", "--epoch"],
+        "contents": ["--contents", "--kind"],
+        "debian_package": ["--components", "--package", "--work-dir", "--architecture", "--description"],
+        "downloads": ["--downloads", "--kind", "--target"],
+        "notices": ["--map", "--output-dir", "--program", "--license-file", "--objdump"],
+        "rpm_package": ["--recipe", "--release", "--architecture", "--changelog"],
+        "spdx": ["--components", "--holder", "--supplier", "--download"],
+        "stage": ["--source-dir", "--notices-dir", "--strip", "--manual", "--kind"],
+        "windows_installer": ["--source", "--platform", "--manufacturer"],
+    }
+
+    def run_writer(self, name, *arguments):
+        return subprocess.run([sys.executable, os.path.join(writers_under_test.WRITERS, name + ".py")] + list(arguments),
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30, check=False)
+
+    def test_every_writer_answers_help_with_its_options(self):
+        for name, options in self.WRITERS.items():
+            with self.subTest(writer=name):
+                answered = self.run_writer(name, "--help")
+                self.assertEqual(answered.returncode, 0, answered.stderr)
+                self.assertTrue(answered.stdout.startswith("usage: %s.py" % name), answered.stdout)
+                for option in options:
+                    self.assertIn(option, answered.stdout)
+
+    def test_a_missing_option_is_named(self):
+        refused = self.run_writer("contents", "--kind", "rpm")
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("the following arguments are required: --contents", refused.stderr)
+
+    def test_options_are_read_by_name_in_any_order(self):
+        named = tools.options("", ["--b", "2", "--a", "1", "--many", "x", "y"], ["a", "b"], ["maybe"], ["many"])
+        self.assertEqual((named.a, named.b, named.maybe, named.many), ("1", "2", None, ["x", "y"]))
 
 
 if __name__ == "__main__":

@@ -37,7 +37,7 @@ std::string stoppedAtTerminal(int signal, bool sameSettings) {
 }
 
 // The program at a terminal of its own, started as startWith says: a fixture sets that in its
-// constructor, a table's fixture from the case.
+// constructor, a table's fixture from the case in its SetUp, before the program starts.
 class Terminal : public testing::Test {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(surveyCommand(), startWith)); }

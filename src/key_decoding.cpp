@@ -3,6 +3,9 @@
 namespace {
 
 constexpr unsigned char escapeByte = 0x1b;
+// The 8-bit forms of ESC [ and ESC O, where the character set leaves them free.
+constexpr unsigned char controlSequenceIntroducer = 0x9b;
+constexpr unsigned char singleShiftThree = 0x8f;
 // After ESC [ or ESC O, at most this many bytes belong to the sequence, its final byte included.
 constexpr std::size_t longestControlSequence = 32;
 // The legacy mouse report, ESC [ M, carries the button and the position in three bytes of any
@@ -14,7 +17,7 @@ constexpr std::size_t mouseReportBytes = 3;
 struct KeyScan {
     const KeyBytes& bytes;
     std::size_t count = 0;
-    KeyEncoding encoding = KeyEncoding::utf8;
+    const KeyEncoding& encoding;
     std::size_t at = 0;
 
     [[nodiscard]] bool more() const { return at < count; }
@@ -44,18 +47,8 @@ bool takesBytes(KeyScan& scan, std::size_t n) {
     return true;
 }
 
-// In UTF-8, how many continuation bytes follow a lead byte.
-std::size_t continuationBytes(unsigned char lead) {
-    if ((lead & 0xe0U) == 0xc0U) {
-        return 1;
-    }
-    if ((lead & 0xf0U) == 0xe0U) {
-        return 2;
-    }
-    if ((lead & 0xf8U) == 0xf0U) {
-        return 3;
-    }
-    return 0;
+bool inSet(unsigned char byte, const ByteSet& set) {
+    return inRange(byte, set.low, set.high) || inRange(byte, set.otherLow, set.otherHigh);
 }
 
 // How far the bytes read so far go: to the end of the key, not yet to its end, or to a byte that
@@ -66,18 +59,53 @@ Reading readingOf(bool whole) {
     return whole ? Reading::whole : Reading::needsMore;
 }
 
-// A character: one byte, or in UTF-8 a lead byte and its continuation bytes. A byte that cannot
-// continue the character begins the next key, left in next; it has been read by then, and a
-// terminal cannot take a byte back, so that key is taken whole with it rather than leave its tail
-// behind.
+// The shapes that a character still fits once its lead and its first `read` following bytes are
+// known, one bit each.
+using Fitting = unsigned int;
+
+Fitting shapesLedBy(const KeyEncoding& encoding, unsigned char lead) {
+    Fitting fitting = 0;
+    for (std::size_t i = 0; i < encoding.shapeCount; ++i) {
+        if (inSet(lead, encoding.shapes.at(i).lead)) {
+            fitting |= 1U << i;
+        }
+    }
+    return fitting;
+}
+
+// Whether a shape still fitting has no more following bytes than read.
+bool endsAfter(const KeyEncoding& encoding, Fitting fitting, std::size_t read) {
+    for (std::size_t i = 0; i < encoding.shapeCount; ++i) {
+        if ((fitting & (1U << i)) != 0 && encoding.shapes.at(i).following == read) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Fitting stillFitting(const KeyEncoding& encoding, Fitting fitting, std::size_t read, unsigned char byte) {
+    for (std::size_t i = 0; i < encoding.shapeCount; ++i) {
+        const CharacterShape& shape = encoding.shapes.at(i);
+        if ((fitting & (1U << i)) != 0 && (shape.following <= read || !inSet(byte, shape.next.at(read)))) {
+            fitting &= ~(1U << i);
+        }
+    }
+    return fitting;
+}
+
+// A character: one byte, or a lead byte and the following bytes of a shape of the character set.
+// A byte that cannot continue the character begins the next key, left in next; it has been read by
+// then, and a terminal cannot take a byte back, so that key is taken whole with it rather than
+// leave its tail behind.
 Reading readCharacter(KeyScan& scan, unsigned char lead, unsigned char& next) {
-    const std::size_t following = scan.encoding == KeyEncoding::utf8 ? continuationBytes(lead) : 0;
-    for (std::size_t i = 0; i < following; ++i) {
+    Fitting fitting = shapesLedBy(scan.encoding, lead);
+    for (std::size_t read = 0; fitting != 0 && !endsAfter(scan.encoding, fitting, read); ++read) {
         if (!scan.more()) {
             return Reading::needsMore;
         }
         next = scan.next();
-        if (!inRange(next, 0x80, 0xbf)) {
+        fitting = stillFitting(scan.encoding, fitting, read, next);
+        if (fitting == 0) {
             return Reading::anotherKeyBegins;
         }
     }
@@ -135,9 +163,14 @@ bool controlSequenceIsWhole(KeyScan& scan) {
     return sequenceIsWhole(scan, byte, true);
 }
 
-// After ESC: a lone Escape (once nothing follows), a control sequence, an ESC O key (whose
-// parameters say the modifiers: konsole's ESC O 2 R is Shift+F3), or a key with Alt, which
-// terminals send as one ESC before the key's own bytes, ESC included.
+// After ESC O, or its 8-bit form SS3: a key whose parameters say the modifiers (konsole's ESC O 2 R
+// is Shift+F3).
+Reading readSingleShiftKey(KeyScan& scan) {
+    return readingOf(scan.more() && sequenceIsWhole(scan, scan.next(), false));
+}
+
+// After ESC: a lone Escape (once nothing follows), a control sequence, an ESC O key, or a key with
+// Alt, which terminals send as one ESC before the key's own bytes, ESC included.
 Reading readEscapeKey(KeyScan& scan, unsigned char& next) {
     for (bool altAllowed = true;; altAllowed = false) {
         if (!scan.more()) {
@@ -148,7 +181,7 @@ Reading readEscapeKey(KeyScan& scan, unsigned char& next) {
             return readingOf(controlSequenceIsWhole(scan));
         }
         if (byte == 'O') {
-            return readingOf(scan.more() && sequenceIsWhole(scan, scan.next(), false));
+            return readSingleShiftKey(scan);
         }
         if (byte != escapeByte) {
             return readCharacter(scan, byte, next);
@@ -159,15 +192,31 @@ Reading readEscapeKey(KeyScan& scan, unsigned char& next) {
     }
 }
 
+// A key from its first byte: ESC and what follows it; where the character set leaves them free,
+// CSI and SS3, the 8-bit forms of ESC [ and ESC O, with what follows them as there (a lone one is
+// a key of its own once nothing follows); or a character.
+Reading readKey(KeyScan& scan, unsigned char first, unsigned char& next) {
+    if (first == escapeByte) {
+        return readEscapeKey(scan, next);
+    }
+    if (scan.encoding.eightBitControls && first == controlSequenceIntroducer) {
+        return readingOf(controlSequenceIsWhole(scan));
+    }
+    if (scan.encoding.eightBitControls && first == singleShiftThree) {
+        return readSingleShiftKey(scan);
+    }
+    return readCharacter(scan, first, next);
+}
+
 } // namespace
 
-bool keyIsWhole(const KeyBytes& bytes, std::size_t count, KeyEncoding encoding) {
+bool keyIsWhole(const KeyBytes& bytes, std::size_t count, const KeyEncoding& encoding) {
     KeyScan scan{bytes, count, encoding};
     if (count == 0) {
         return false;
     }
     for (unsigned char first = scan.next();;) {
-        const Reading reading = first == escapeByte ? readEscapeKey(scan, first) : readCharacter(scan, first, first);
+        const Reading reading = readKey(scan, first, first);
         if (reading != Reading::anotherKeyBegins) {
             return reading == Reading::whole;
         }

@@ -1,5 +1,6 @@
 // The survey at a real terminal: the closing wait, and the terminal left as it was found.
 
+#include "key_cases.h"
 #include "survey_program.h"
 #include "terminal.h"
 
@@ -193,64 +194,6 @@ TEST_F(Terminal, AKeyTypedTogetherWithTheLastAnswerEndsTheWait) {
     EXPECT_EQ(end.leftUnread, inHex("ls"));
 }
 
-// A key, and what is typed after it, at once or a gap later as over a slow link: what it leaves
-// unread for the shell, in a terminal whose character set is the locale's. Each byte that comes
-// within the quiet time after the last belongs to the key; ESC and then nothing for longer is a
-// lone Escape, and what comes after that is not the program's.
-struct KeyCase {
-    std::string name;
-    std::string keys;
-    std::string typedAhead = "ls";
-    std::string left = typedAhead;
-    TerminalOptions start = {};
-    milliseconds gap{0};
-};
-
-// The program's quiet time after a byte that may begin a longer key.
-constexpr milliseconds quietTime(100);
-
-KeyCase key(const std::string& name, const std::string& keys) {
-    return KeyCase{name, keys};
-}
-
-// A lone Escape, or Alt with it, cannot be told from the start of a longer key until nothing
-// follows for a moment, so nothing is typed straight after them.
-KeyCase keyAlone(const std::string& name, const std::string& keys) {
-    return KeyCase{name, keys, "", ""};
-}
-
-KeyCase keyLeaving(const std::string& name, const std::string& keys, const std::string& left) {
-    return KeyCase{name, keys, "ls", left};
-}
-
-TerminalOptions inLocale(const std::vector<std::string>& locale) {
-    TerminalOptions options;
-    options.locale = locale;
-    return options;
-}
-
-// Under the locale that the variables name, installed or not: the first of LC_ALL, LC_CTYPE and
-// LANG that is set and not empty.
-KeyCase keyInLocale(const std::string& name, const std::string& keys, const std::vector<std::string>& locale,
-                    const std::string& left = "ls") {
-    return KeyCase{name, keys, "ls", left, inLocale(locale)};
-}
-
-// In a terminal that sends one byte a character (LANG=C xterm, a Latin-1 terminal).
-KeyCase singleByteKey(const std::string& name, const std::string& keys, const std::string& left = "ls") {
-    return keyInLocale(name, keys, {"LC_ALL=C"}, left);
-}
-
-// The key's first bytes, then the rest and what follows it, gap later.
-KeyCase keyApart(const std::string& name, const std::string& first, const std::string& rest, milliseconds gap,
-                 const std::string& left = "ls") {
-    return KeyCase{name, first, rest, left, {}, gap};
-}
-
-// Taken whole in UTF-8, and as two keys in one byte a character.
-const std::string eAcute = "\xc3\xa9";
-const std::string eAcuteTail = "\xa9ls";
-
 using KeyPress = AtThePromptAsStarted<KeyCase>;
 
 // What follows the key is left for the shell. Typed after the wait had ended, the reporter may or
@@ -277,70 +220,7 @@ TEST_P(KeyPress, EndsTheWaitAndLeavesWhatIsTypedAfterIt) {
     }
 }
 
-// The longest control sequence that is taken as one key: 32 bytes after ESC [, the final one included.
-const std::string longestControlSequence = "\x1b[" + std::string(31, '1') + "~";
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyPress,
-    testing::Values(
-        key("letter", "x"), KeyCase{"letter_then_another", "a", "b"}, key("enter", "\r"), key("space", " "),
-        key("arrow_up", "\x1b[A"), key("arrow_in_application_mode", "\x1bOB"), key("page_down", "\x1b[6~"),
-        key("ctrl_arrow", "\x1b[1;5C"), keyAlone("escape", "\x1b"), key("alt_letter", "\x1bx"),
-        key("accented_letter", "\xc3\xa9"), key("euro_sign", "\xe2\x82\xac"), key("emoji", "\xf0\x9f\x98\x80"),
-        key("ctrl_d", "\x04"), key("ctrl_z", "\x1a"), key("ctrl_s", "\x13"), key("shift_tab", "\x1b[Z"),
-        key("linux_console_f1", "\x1b[[A"), key("linux_console_f5", "\x1b[[E"), key("modified_enter", "\x1b[27;5;13~"),
-        key("mouse_click", "\x1b[<0;12;5M"), key("mouse_report_far_out", "\x1b[<0;120;45M"),
-        key("legacy_mouse_click", "\x1b[M !!"), key("legacy_mouse_report_far_out", "\x1b[M \xff\xff"),
-        keyAlone("st_ctrl_delete", "\x1b[M"), key("longest_control_sequence", longestControlSequence),
-        key("alt_and_the_longest_control_sequence", "\x1b" + longestControlSequence),
-        key("intermediate_byte", "\x1b[1 @"), key("two_intermediate_bytes", "\x1b[1 !p"),
-        key("private_parameter_and_slash", "\x1b[?5/y"), key("rxvt_shift_insert", "\x1b[2$"),
-        key("rxvt_shift_delete", "\x1b[3$"), key("rxvt_shift_f5", "\x1b[15$"), key("rxvt_ctrl_insert", "\x1b[2^"),
-        key("rxvt_ctrl_shift_insert", "\x1b[2@"), key("konsole_shift_f3", "\x1bO2R"),
-        key("xterm_shift_f1_unmodified_function_keys", "\x1bO2P"),
-        key("ctrl_keypad_enter_in_application_mode", "\x1bO5M"), key("old_vte_shift_f1", "\x1bO1;2P"),
-        key("alt_arrow", "\x1b\x1b[A"), key("alt_arrow_in_application_mode", "\x1b\x1bOA"),
-        key("alt_f5", "\x1b\x1b[15~"), key("alt_linux_console_f2", "\x1b\x1b[[B"),
-        key("alt_konsole_shift_f3", "\x1b\x1bO2R"), keyAlone("alt_escape", "\x1b\x1b"),
-        KeyCase{"alt_escape_then_a_key_at_once", "\x1b\x1b", "x", ""}, key("alt_accented_letter", "\x1b\xc3\xa9"),
-        key("alt_euro_sign", "\x1b\xe2\x82\xac"),
-        // Runaway sequences end at the bound, and what follows is left.
-        keyLeaving("parameters_past_the_bound", "\x1b[" + std::string(40, '1') + "~", std::string(8, '1') + "~ls"),
-        keyLeaving("intermediates_past_the_bound", "\x1b[1" + std::string(40, ' ') + "~", std::string(9, ' ') + "~ls"),
-        keyLeaving("esc_o_parameters_past_the_bound", "\x1bO" + std::string(40, '1') + "P",
-                   std::string(8, '1') + "Pls"),
-        keyLeaving("lead_bytes_past_the_bound", std::string(40, '\xc3'), std::string(5, '\xc3') + "ls"),
-        key("esc_o_and_a_space", "\x1bO "), key("three_escapes", "\x1b\x1b\x1b"),
-        // In UTF-8 a byte that cannot continue a character begins the next key, which is taken with it.
-        key("stray_continuation_byte", "\xa9"), keyLeaving("lead_byte_then_a_letter", "\xe9", "s"),
-        key("lead_byte_then_an_arrow", "\xe9\x1b[A"),
-        // One byte a character: a high byte is a key of its own, and what follows is not taken with it.
-        singleByteKey("alt_letter_as_a_high_bit", "\xe1"), singleByteKey("latin1_letter", "\xe9"),
-        singleByteKey("alt_latin1_letter", "\x1b\xe9"), singleByteKey("high_byte_like_a_4_byte_lead", "\xf0"),
-        singleByteKey("high_byte_like_a_6_byte_lead", "\xfc"),
-        singleByteKey("utf8_bytes_are_two_keys", "\xc3\xa9", "\xa9ls"),
-        // The locale's codeset, from its name alone, however it is spelt.
-        keyInLocale("euro_sign_in_a_utf8_locale_not_installed", "\xe2\x82\xac", {"LANG=en_US.UTF-8"}),
-        keyInLocale("ctrl_arrow_in_a_utf8_locale_not_installed", "\x1b[1;5A", {"LANG=en_US.UTF-8"}),
-        keyInLocale("codeset_in_lower_case_without_dash", eAcute, {"LC_CTYPE=eo_XX.utf8"}),
-        keyInLocale("codeset_before_a_modifier", eAcute, {"LANG=de_DE.UTF-8@euro"}),
-        keyInLocale("codeset_alone", eAcute, {"LC_CTYPE=UTF-8"}),
-        keyInLocale("empty_lc_all_is_passed_over", eAcute, {"LC_ALL=", "LANG=C.UTF-8"}),
-        keyInLocale("lc_all_before_lc_ctype", eAcute, {"LC_ALL=C", "LC_CTYPE=C.UTF-8"}, eAcuteTail),
-        keyInLocale("lc_ctype_before_lang", eAcute, {"LC_CTYPE=POSIX", "LANG=C.UTF-8"}, eAcuteTail),
-        keyInLocale("latin1_locale", "\xe1", {"LANG=de_DE.ISO-8859-1"}),
-        keyInLocale("latin1_letter_in_lang_c", "\xe1", {"LANG=C"}),
-        keyInLocale("no_locale_named", eAcute, {}, eAcuteTail),
-        // Apart: the release's tests leave these out, since an emulator may take longer than the gap.
-        keyApart("arrow_20ms_apart", "\x1b", "[Als", milliseconds(20)),
-        keyApart("arrow_70ms_apart", "\x1b", "[Als", milliseconds(70)),
-        keyApart("parameters_70ms_apart", "\x1b[1;", "5Cls", milliseconds(70)),
-        keyApart("accented_letter_70ms_apart", "\xc3", "\xa9ls", milliseconds(70)),
-        keyApart("legacy_mouse_report_70ms_apart", "\x1b[M", " !!ls", milliseconds(70)),
-        keyApart("legacy_mouse_report_split_in_its_bytes_apart", "\x1b[M !", "!ls", milliseconds(70)),
-        keyApart("st_ctrl_delete_then_ls_200ms_later_apart", "\x1b[M", "ls", milliseconds(200), ""),
-        keyApart("escape_then_ls_200ms_later_apart", "\x1b", "ls", milliseconds(200), "")),
-    byName);
+INSTANTIATE_TEST_SUITE_P(Keys, KeyPress, testing::ValuesIn(keyCases()), byName);
 
 TEST_F(AtThePrompt, ALoneEscapeEndsTheWaitWithinAMoment) {
     typeKeys(run, "\x1b");

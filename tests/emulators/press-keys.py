@@ -41,10 +41,10 @@ BASE_KEYS = ["a", "Return", "Escape", "Up", "Down", "Left", "Right", "Home", "En
              "Insert", "Delete"] + ["F%d" % n for n in range(1, 13)]
 KEYS = ([modifier + key for modifier in ("", "shift+", "ctrl+", "alt+") for key in BASE_KEYS]
         + ["KP_Enter", "KP_Add", "KP_Divide", "KP_5", "KP_Home", "eacute", "EuroSign"])
-# What a key sends, in hexadecimal, that is also the start of a longer key: Escape, Alt+Escape and
-# st's Ctrl+Delete (ESC [ M, the start of a legacy mouse report) are told from one only after a
-# moment of nothing.
-ALONE = {"1b", "1b1b", "1b5b4d"}
+# What a key sends, in hexadecimal, that is also the start of a longer key: Escape, Alt+Escape (in
+# a one-byte locale, where xterm sets Alt's high bit, the 8-bit CSI) and st's Ctrl+Delete (ESC [ M,
+# the start of a legacy mouse report) are told from one only after a moment of nothing.
+ALONE = {"1b", "1b1b", "9b", "1b5b4d"}
 MARKER = "z"
 # Characters that the X server's keymap lacks. For such a key xdotool binds a spare key code to it
 # just for its press, and a busy terminal may take the press before the new keymap: it then

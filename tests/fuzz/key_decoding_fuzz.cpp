@@ -1,7 +1,7 @@
 // The closing wait's key decoder, given every byte stream a terminal could send (libFuzzer).
 //
-// The first byte of an input chooses the character set (bit 0: UTF-8 or one byte a character) and
-// how the rest is read (bit 1):
+// The first byte of an input chooses the character set (bit 0: UTF-8, or the set that the second
+// byte names among the other rows of characterSets) and how the rest is read (bit 1):
 // - as the bytes a terminal sent, in pieces of the length that bits 2 to 7 give (0: all in one),
 //   each piece arriving after a pause longer than the quiet time: every key takes at least one
 //   byte and at most the bound, none takes a byte of a later piece than its first byte's, and
@@ -10,6 +10,7 @@
 // - as the recipe for a row of well-formed keys typed at once: each key is taken whole, and no
 //   byte of the key after it.
 
+#include "character_sets.h"
 #include "key_decoding.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ void require(bool holds) {
 }
 
 // Takes the next key from the stream, and checks that the decoder never waits twice for one key.
-std::size_t takeNextKey(Arrived& stream, KeyEncoding encoding) {
+std::size_t takeNextKey(Arrived& stream, const KeyEncoding& encoding) {
     const std::size_t end = stream.pieceEnd(stream.at);
     const unsigned char first = stream.readByte();
     const int waitsBefore = stream.waits;
@@ -64,7 +65,7 @@ std::size_t takeNextKey(Arrived& stream, KeyEncoding encoding) {
     return taken;
 }
 
-void decodeAnyStream(const std::string& bytes, KeyEncoding encoding, std::size_t piece) {
+void decodeAnyStream(const std::string& bytes, const KeyEncoding& encoding, std::size_t piece) {
     Arrived stream{bytes, piece};
     std::size_t consumed = 0;
     while (stream.at < bytes.size()) {
@@ -95,25 +96,49 @@ std::string bytesWithin(Recipe& recipe, std::size_t most, unsigned char low, uns
     return bytes;
 }
 
-// A character with no ESC in it: ASCII, or outside it in the terminal's character set.
-std::string character(Recipe& recipe, KeyEncoding encoding) {
+unsigned char byteIn(Recipe& recipe, const ByteSet& set) {
+    const bool other = set.otherLow <= set.otherHigh && recipe.next() % 2 == 1;
+    return other ? recipe.within(set.otherLow, set.otherHigh) : recipe.within(set.low, set.high);
+}
+
+bool inSet(unsigned char byte, const ByteSet& set) {
+    return (byte >= set.low && byte <= set.high) || (byte >= set.otherLow && byte <= set.otherHigh);
+}
+
+// Whether a byte outside ASCII is a character of its own: it begins no multibyte character of the
+// set and is none of its 8-bit controls.
+bool isOneByteCharacter(const KeyEncoding& encoding, unsigned char byte) {
+    if (encoding.eightBitControls && (byte == 0x9b || byte == 0x8f)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < encoding.shapeCount; ++i) {
+        if (inSet(byte, encoding.shapes.at(i).lead)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A character with no ESC in it: ASCII, or outside it in the terminal's character set, one byte or
+// a shape of the set's multibyte characters.
+std::string character(Recipe& recipe, const KeyEncoding& encoding) {
     const unsigned char kind = recipe.next() % 3;
-    if (kind == 0 || (kind == 1 && encoding == KeyEncoding::singleByte)) {
+    if (kind == 1 || (kind == 2 && encoding.shapeCount == 0)) {
+        const unsigned char byte = recipe.within(0x80, 0xff);
+        if (isOneByteCharacter(encoding, byte)) {
+            return {static_cast<char>(byte)};
+        }
+    }
+    if (kind != 2 || encoding.shapeCount == 0) {
         const unsigned char byte = recipe.within(0x00, 0x7f);
         return {static_cast<char>(byte == 0x1b ? 'e' : byte)};
     }
-    if (encoding == KeyEncoding::singleByte) {
-        return {static_cast<char>(recipe.within(0x80, 0xff))};
+    const CharacterShape& shape = encoding.shapes.at(recipe.next() % encoding.shapeCount);
+    std::string bytes(1, static_cast<char>(byteIn(recipe, shape.lead)));
+    for (std::size_t i = 0; i < shape.following; ++i) {
+        bytes += static_cast<char>(byteIn(recipe, shape.next.at(i)));
     }
-    const std::size_t following = 1 + recipe.next() % 3;
-    const unsigned char lead = following == 1   ? recipe.within(0xc2, 0xdf)
-                               : following == 2 ? recipe.within(0xe0, 0xef)
-                                                : recipe.within(0xf0, 0xf4);
-    std::string utf8(1, static_cast<char>(lead));
-    for (std::size_t i = 0; i < following; ++i) {
-        utf8 += static_cast<char>(recipe.within(0x80, 0xbf));
-    }
-    return utf8;
+    return bytes;
 }
 
 // A control sequence after ESC [, within the bound of 32 bytes: parameter bytes, intermediate
@@ -145,7 +170,7 @@ std::string controlSequence(Recipe& recipe) {
 
 // A key that begins with ESC and needs no quiet time to end: a control sequence, an ESC O key,
 // or Alt and a character.
-std::string escapeKey(Recipe& recipe, KeyEncoding encoding) {
+std::string escapeKey(Recipe& recipe, const KeyEncoding& encoding) {
     switch (recipe.next() % 3) {
     case 0:
         return "\x1b[" + controlSequence(recipe);
@@ -161,19 +186,33 @@ std::string escapeKey(Recipe& recipe, KeyEncoding encoding) {
     }
 }
 
-std::string wellFormedKey(Recipe& recipe, KeyEncoding encoding) {
-    switch (recipe.next() % 3) {
+// A key sent with xterm's 8-bit controls, where the set has them: CSI (0x9B) as ESC [, SS3 (0x8F)
+// as ESC O.
+std::string eightBitControlKey(Recipe& recipe) {
+    if (recipe.next() % 2 == 0) {
+        return "\x9b" + controlSequence(recipe);
+    }
+    return "\x8f" + bytesWithin(recipe, 20, 0x30, 0x3f) + static_cast<char>(recipe.within(0x40, 0x7e));
+}
+
+std::string wellFormedKey(Recipe& recipe, const KeyEncoding& encoding) {
+    switch (recipe.next() % 4) {
     case 0:
         return character(recipe, encoding);
     case 1:
         return escapeKey(recipe, encoding);
+    case 2:
+        if (encoding.eightBitControls) {
+            return eightBitControlKey(recipe);
+        }
+        return character(recipe, encoding);
     default:
         // With Alt, sent as an ESC before a key that begins with ESC itself.
         return "\x1b" + escapeKey(recipe, encoding);
     }
 }
 
-void decodeWellFormedKeys(Recipe& recipe, KeyEncoding encoding) {
+void decodeWellFormedKeys(Recipe& recipe, const KeyEncoding& encoding) {
     std::vector<std::string> keys;
     std::string bytes;
     while (recipe.more() && keys.size() < 64) {
@@ -194,12 +233,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    const KeyEncoding encoding = (data[0] & 1U) != 0 ? KeyEncoding::singleByte : KeyEncoding::utf8;
+    const std::uint8_t* rest = data + 1;
+    std::size_t set = 0;
+    if ((data[0] & 1U) != 0) {
+        if (size == 1) {
+            return 0;
+        }
+        set = 1 + data[1] % (characterSets.size() - 1);
+        ++rest;
+    }
+    const KeyEncoding& encoding = characterSets.at(set).encoding;
+    const auto left = static_cast<std::size_t>(data + size - rest);
     if ((data[0] & 2U) != 0) {
-        Recipe recipe{data + 1, size - 1};
+        Recipe recipe{rest, left};
         decodeWellFormedKeys(recipe, encoding);
     } else {
-        decodeAnyStream(std::string(data + 1, data + size), encoding, data[0] >> 2U);
+        decodeAnyStream(std::string(rest, rest + left), encoding, data[0] >> 2U);
     }
     return 0;
 }

@@ -1,0 +1,85 @@
+// The key cases that are one character of a character set, against glibc's own reading of that
+// character: in a locale made with localedef from glibc's character map, in a scratch folder,
+// mbrtowc must take the case's bytes as one character, as the terminal tests find the program
+// does. Where localedef, the locale's source or the map is missing (a minimal system has no
+// "locales" package), the case is skipped and says so.
+
+#include "key_cases.h"
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path i18n = "/usr/share/i18n";
+
+std::vector<KeyCase> charactersOfGlibcSets() {
+    std::vector<KeyCase> characters;
+    for (const KeyCase& key : keyCases()) {
+        if (!key.charmap.empty()) {
+            characters.push_back(key);
+        }
+    }
+    return characters;
+}
+
+// The locale that a case's first variable names, such as zh_CN.GB18030 of LANG=zh_CN.GB18030.
+std::string localeOf(const KeyCase& key) {
+    const std::string& setting = key.start.locale.at(0);
+    return setting.substr(setting.find('=') + 1);
+}
+
+class GlibcReading : public testing::TestWithParam<KeyCase> {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("accident-survey-locales-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path folder;
+};
+
+TEST_P(GlibcReading, ReadsTheKeyAsOneCharacterAsTheProgramDoes) {
+    const KeyCase& key = GetParam();
+    const std::string locale = localeOf(key);
+    const std::string source = locale.substr(0, locale.find_first_of(".@"));
+    for (const std::filesystem::path& needed : {i18n / "locales" / source, i18n / "charmaps" / (key.charmap + ".gz"),
+                                                std::filesystem::path("/usr/bin/localedef")}) {
+        if (!std::filesystem::exists(needed)) {
+            GTEST_SKIP() << needed << " is missing (on Debian: apt-get install locales)";
+        }
+    }
+    RunOptions options;
+    options.timeout = std::chrono::milliseconds(60000);
+    // localedef says it made a locale that is not ASCII compatible (Shift_JIS) with status 1; the
+    // locale is there all the same, and newlocale below says whether it is.
+    const RunResult made =
+        runProgram({"localedef", "-i", source, "-f", key.charmap, (folder / locale).string()}, options);
+    ASSERT_FALSE(made.timedOut) << made.err;
+    setenv("LOCPATH", folder.c_str(), 1);
+    const locale_t ctype = newlocale(LC_CTYPE_MASK, locale.c_str(), nullptr);
+    unsetenv("LOCPATH");
+    ASSERT_NE(ctype, nullptr) << "localedef made no " << locale << ": " << made.err;
+
+    const locale_t before = uselocale(ctype);
+    std::mbstate_t state{};
+    wchar_t character = 0;
+    const std::size_t taken = std::mbrtowc(&character, key.keys.data(), key.keys.size(), &state);
+    uselocale(before);
+    freelocale(ctype);
+    EXPECT_EQ(taken, key.keys.size()) << "in " << locale << ", glibc reads " << testing::PrintToString(key.keys)
+                                      << " otherwise than the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, GlibcReading, testing::ValuesIn(charactersOfGlibcSets()),
+                         [](const testing::TestParamInfo<KeyCase>& param) { return param.param.name; });
+
+} // namespace

@@ -48,6 +48,10 @@ protected:
 };
 
 TEST_P(GlibcReading, ReadsTheKeyAsOneCharacterAsTheProgramDoes) {
+#ifdef ACCIDENT_SURVEY_PROGRAM_SANITIZED
+    GTEST_SKIP() << "glibc's newlocale keeps the folders that LOCPATH names for good, which LeakSanitizer takes "
+                    "for a leak; the build without sanitizers runs this";
+#endif
     const KeyCase& key = GetParam();
     const std::string locale = localeOf(key);
     const std::string source = locale.substr(0, locale.find_first_of(".@"));

@@ -360,11 +360,19 @@ TEST_F(AtThePrompt, ABurstOfStopsStopsItOnceWithTheTerminalPutBack) {
               prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true) + "fg\r\n" + prompt + afterTheKey());
 }
 
+// A SIGCONT that comes before a stop (SIGTSTP, SIGTTIN or SIGTTOU) is carried out cancels it.
+struct StopSignalCase {
+    std::string name;
+    int signal;
+};
+
+class SigcontBehindAStop : public AtThePrompt, public testing::WithParamInterface<StopSignalCase> {};
+
 // The terminal's output held back while the program ends the prompt line for the stop, so that
 // a SIGCONT comes after the stop was asked for and before it is carried out.
-TEST_F(AtThePrompt, AStopThatASigcontOvertakesIsCancelled) {
+TEST_P(SigcontBehindAStop, OvertakingItCancelsIt) {
     holdOutput(run, true);
-    kill(run.program, SIGTSTP);
+    kill(run.program, GetParam().signal);
     ASSERT_TRUE(waitUntilInSystemCall(run.program, SYS_write));
     kill(run.program, SIGCONT);
     holdOutput(run, false);
@@ -373,14 +381,16 @@ TEST_F(AtThePrompt, AStopThatASigcontOvertakesIsCancelled) {
     EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + afterTheKey());
 }
 
-// A SIGCONT close behind a SIGTSTP, at whatever moment of the stop's handling it comes: before the
+// A SIGCONT close behind the stop, at whatever moment of the stop's handling it comes: before the
 // stop's handler runs, while it runs, while the wait puts the terminal back (its output is held
 // meanwhile, so that the stop cannot be carried out before the SIGCONT comes), cancels the stop,
-// and the prompt is shown again.
-TEST_F(AtThePrompt, ASigcontCloseBehindAStopCancelsItWheneverItComes) {
+// and the prompt is shown again. Each cancelled stop leaves the stop's own handler in place, so a
+// stop that comes after them all still stops the program.
+TEST_P(SigcontBehindAStop, CloseBehindItCancelsItWheneverItComes) {
+    const int stop = GetParam().signal;
     for (int delay = 0; delay < 100; ++delay) {
         holdOutput(run, true);
-        kill(run.program, SIGTSTP);
+        kill(run.program, stop);
         for (const auto start = std::chrono::steady_clock::now();
              std::chrono::steady_clock::now() - start < std::chrono::microseconds(delay);) {
         }
@@ -390,8 +400,16 @@ TEST_F(AtThePrompt, ASigcontCloseBehindAStopCancelsItWheneverItComes) {
             << "with the SIGCONT " << delay << " µs after the stop: " << testing::PrintToString(shownSincePrompt());
     }
     expectWaitingForAKey();
-    expectOneKeyEndsTheWait();
+    kill(run.program, stop);
+    ASSERT_TRUE(showsNext(run, "\r\n" + stoppedAtTerminal(stop, true)));
+    typeKeys(run, "fg\r");
+    expectPromptAgainAfter("fg\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, SigcontBehindAStop,
+                         testing::Values(StopSignalCase{"sigtstp", SIGTSTP}, StopSignalCase{"sigttin", SIGTTIN},
+                                         StopSignalCase{"sigttou", SIGTTOU}),
+                         byName);
 
 // In a process group that no shell can continue the system discards a stop, and the wait goes on.
 class InAnOrphanedProcessGroup : public AtThePrompt {

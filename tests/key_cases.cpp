@@ -173,13 +173,15 @@ std::vector<KeyCase> keyCases() {
         characterIn("euc_tw_four_bytes_after_ss2", "\x8e\xa2\xa1\xa1", "zh_TW.EUC-TW", "EUC-TW"),
         characterIn("big5_ascii_trail", "\xa4\x40", "zh_TW.BIG5", "BIG5"),
         characterIn("big5_backslash_trail_by_zh_tw_alone", "\xb3\x5c", "zh_TW", "BIG5"),
-        characterIn("big5_hkscs_lead_below_big5", "\x88\x40", "zh_HK.BIG5-HKSCS", "BIG5-HKSCS"),
+        characterIn("big5_hkscs_lowest_lead", "\x87\x40", "zh_HK.BIG5-HKSCS", "BIG5-HKSCS"),
         characterIn("big5_hkscs_by_zh_hk_alone", "\xa4\x40", "zh_HK", "BIG5-HKSCS"),
         characterIn("shift_jis_backslash_trail", "\x83\x5c", "ja_JP.SJIS", "SHIFT_JIS"),
         characterIn("shift_jis_one_byte_kana", "\xb1", "ja_JP.SJIS", "SHIFT_JIS"),
         // Where 0x9B and 0x8F are characters, they stay characters.
         characterIn("koi8_r_0x9b_is_a_character", "\x9b", "ru_RU.KOI8-R", "KOI8-R"),
         characterIn("cp1251_0x8f_is_a_character", "\x8f", "ru_RU.CP1251", "CP1251"),
+        characterIn("koi8_r_0x8f_is_a_character", "\x8f", "ru_RU.KOI8-R", "KOI8-R"),
+        characterIn("cp1251_0x9b_is_a_character", "\x9b", "ru_RU.CP1251", "CP1251"),
         characterIn("utf8_c1_character", "\xc2\x9b", "en_US.UTF-8", "UTF-8"),
         // xterm's 8-bit controls: CSI (0x9B) and SS3 (0x8F) where they cannot be characters.
         keyInLocale("csi_arrow_up_in_latin1",

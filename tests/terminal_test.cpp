@@ -388,16 +388,19 @@ TEST_P(SigcontBehindAStop, OvertakingItCancelsIt) {
 // stop that comes after them all still stops the program.
 TEST_P(SigcontBehindAStop, CloseBehindItCancelsItWheneverItComes) {
     const int stop = GetParam().signal;
-    for (int delay = 0; delay < 100; ++delay) {
+    // Every delay from 0 to 0.1 ms in steps of 0.1 µs: the moments at which a SIGCONT finds the
+    // stop's handler run and not yet looked at last only a few microseconds.
+    for (int delay = 0; delay < 1000; ++delay) {
         holdOutput(run, true);
         kill(run.program, stop);
         for (const auto start = std::chrono::steady_clock::now();
-             std::chrono::steady_clock::now() - start < std::chrono::microseconds(delay);) {
+             std::chrono::steady_clock::now() - start < std::chrono::nanoseconds(100 * delay);) {
         }
         kill(run.program, SIGCONT);
         holdOutput(run, false);
         ASSERT_TRUE(waitForText(run, "\r\n" + prompt, milliseconds(2000)))
-            << "with the SIGCONT " << delay << " µs after the stop: " << testing::PrintToString(shownSincePrompt());
+            << "with the SIGCONT " << delay / 10.0
+            << " µs after the stop: " << testing::PrintToString(shownSincePrompt());
     }
     expectWaitingForAKey();
     kill(run.program, stop);
@@ -410,6 +413,59 @@ INSTANTIATE_TEST_SUITE_P(Signals, SigcontBehindAStop,
                          testing::Values(StopSignalCase{"sigtstp", SIGTSTP}, StopSignalCase{"sigttin", SIGTTIN},
                                          StopSignalCase{"sigttou", SIGTTOU}),
                          byName);
+
+// A stop that comes once the key is read, while the program ends the prompt line (its output held
+// back meanwhile), is dropped with the wait: the program ends at once, with status 0.
+TEST_F(AtThePrompt, AStopAfterTheKeyIsDropped) {
+    holdOutput(run, true);
+    typeKeys(run, "x");
+    ASSERT_TRUE(waitUntilInSystemCall(run.program, SYS_write));
+    kill(run.program, SIGTSTP);
+    holdOutput(run, false);
+
+    const Ending end = ending();
+    EXPECT_EQ(end.status, 0);
+    EXPECT_TRUE(end.sameSettings);
+    EXPECT_EQ(shownAfterPrompt(), afterTheKey());
+}
+
+// Brought back by fg, the program shows the prompt again with the stop signals blocked outside
+// the wait's look: a stop that comes while it writes the prompt (its output held back meanwhile)
+// neither breaks the write nor is lost, and stops the program after the prompt. The terminal
+// shows the fg that it echoed meanwhile before the prompt or after it.
+TEST_F(AtThePrompt, AStopWhileThePromptShowsAgainStopsItAfterThePrompt) {
+    kill(run.program, SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(waitForStop(SIGTSTP));
+    const std::size_t firstStop = run.seen;
+    holdOutput(run, true);
+    typeKeys(run, "fg\r");
+    ASSERT_TRUE(waitUntilInSystemCall(run.program, SYS_write));
+    kill(run.program, SIGTSTP);
+    holdOutput(run, false);
+
+    const std::string stopped = stoppedAtTerminal(SIGTSTP, true);
+    ASSERT_TRUE(waitForText(run, stopped)) << testing::PrintToString(run.screen.substr(firstStop));
+    const std::string shown = run.screen.substr(firstStop);
+    EXPECT_TRUE(shown == "fg\r\n" + prompt + "\r\n" + stopped || shown == prompt + "fg\r\n" + "\r\n" + stopped)
+        << testing::PrintToString(shown);
+    typeKeys(run, "fg\r");
+    expectPromptAgainAfter("fg\r\n");
+}
+
+// Two stops that the wait finds at one look stop the program by the first of its table, SIGTSTP,
+// as the system would deliver them, so the shell says "Stopped", not "Stopped (tty input)".
+TEST_F(AtThePrompt, TwoStopsAtOneLookStopItBySigtstp) {
+    holdOutput(run, true);
+    kill(run.program, SIGCONT);
+    ASSERT_TRUE(waitUntilInSystemCall(run.program, SYS_write));
+    kill(run.program, SIGTTIN);
+    kill(run.program, SIGTSTP);
+    holdOutput(run, false);
+
+    ASSERT_TRUE(showsNext(run, "\r\n" + prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true)));
+    typeKeys(run, "fg\r");
+    expectPromptAgainAfter("fg\r\n");
+}
 
 // In a process group that no shell can continue the system discards a stop, and the wait goes on.
 class InAnOrphanedProcessGroup : public AtThePrompt {
@@ -488,6 +544,20 @@ TEST_P(SignalSetAside, StaysSetAsideAndTheWaitEndsByAKey) {
     EXPECT_EQ(end.signal, 0);
     EXPECT_TRUE(end.sameSettings);
     EXPECT_EQ(end.leftUnread, inHex("ls"));
+}
+
+// Set aside still once a SIGCONT has the prompt shown again: the signal, sent while the program
+// writes the prompt (its output held back meanwhile), neither breaks the write nor ends or stops
+// the program.
+TEST_P(SignalSetAside, StaysSetAsideThroughASigcont) {
+    holdOutput(run, true);
+    kill(run.program, SIGCONT);
+    ASSERT_TRUE(waitUntilInSystemCall(run.program, SYS_write));
+    kill(run.program, GetParam().signal);
+    holdOutput(run, false);
+
+    expectPromptAgainAfter("\r\n");
+    EXPECT_EQ(shownSincePrompt(), prompt + "\r\n" + prompt + afterTheKey());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalSetAside,
@@ -742,6 +812,45 @@ INSTANTIATE_TEST_SUITE_P(
                     changedMeanwhile("single_key_mode_then_tab3_sigstop", tabsExpanded),
                     changedMeanwhile("single_key_mode_then_clocal_changed_sigstop", modemLinesIgnored)),
     byName);
+
+// A terminal already in single-key mode, as the shell keeps it while the program is stopped by
+// SIGSTOP, is no sign that the prompt line is still open there once the program is in the
+// background: ended there by SIGTERM, it writes nothing, since the terminal is not its own.
+class StartedInSingleKeyMode : public AtThePrompt {
+protected:
+    StartedInSingleKeyMode() { startWith.changeSettings = singleKeyAlready; }
+};
+
+TEST_F(StartedInSingleKeyMode, EndedInTheBackgroundWritesNothing) {
+    kill(run.program, SIGSTOP);
+    ASSERT_NO_FATAL_FAILURE(waitForStop(SIGSTOP));
+    typeKeys(run, "bg\r");
+    ASSERT_NO_FATAL_FAILURE(waitForStop(SIGTTOU));
+    const std::size_t stoppedAgain = run.seen;
+    kill(run.program, SIGTERM);
+    kill(run.program, SIGCONT);
+    typeKeys(run, "wait\r");
+    expectEndedBy(SIGTERM);
+    EXPECT_EQ(run.screen.substr(stoppedAgain), atTerminal(endLine(-1, SIGTERM, true, "")));
+}
+
+// Ended in the background, where the terminal is the shell's, the program leaves the settings
+// that the shell put on it while the program was stopped (stty -echo), rather than put back
+// those it found when the wait began: the terminal ends up unlike it was at the start.
+TEST_F(AtThePrompt, EndedInTheBackgroundLeavesTheShellsSettings) {
+    kill(run.program, SIGTSTP);
+    ASSERT_NO_FATAL_FAILURE(waitForStop(SIGTSTP));
+    changeSettings(run, [](termios& settings) { settings.c_lflag &= ~static_cast<tcflag_t>(ECHO); });
+    typeKeys(run, "bg\r");
+    ASSERT_TRUE(waitForText(run, "]\r\n")) << run.screen;
+    kill(run.program, SIGTERM);
+    kill(run.program, SIGCONT);
+    typeKeys(run, "wait\r");
+
+    const Ending end = ending();
+    EXPECT_EQ(end.signal, SIGTERM);
+    EXPECT_FALSE(end.sameSettings) << "the program put back from the background the settings it had found";
+}
 
 // The child of parent that runs the program called name, or -1.
 pid_t childNamed(pid_t parent, const std::string& name) {

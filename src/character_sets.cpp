@@ -15,15 +15,11 @@ bool namesHold(std::string_view names, std::string_view codeset) {
 
 } // namespace
 
-std::size_t characterSetOf(std::string_view codeset) {
+KeyEncoding encodingOfCodeset(std::string_view codeset) {
     for (std::size_t i = 0; i + 1 < characterSets.size(); ++i) {
         if (namesHold(characterSets.at(i).names, codeset)) {
-            return i;
+            return characterSets.at(i).encoding;
         }
     }
-    return characterSets.size() - 1;
-}
-
-KeyEncoding encodingOfCodeset(std::string_view codeset) {
-    return characterSets.at(characterSetOf(codeset)).encoding;
+    return characterSets.back().encoding;
 }

@@ -9,9 +9,10 @@
 // The character sets whose keys the wait takes whole, by the names their codesets go by in
 // locale names, each written as lower-case letters and digits alone ("EUC-JP" and "eucJP" are
 // "eucjp"). Each row is the set's rules as its standard gives them: a byte that begins none of
-// its shapes is a character of its own. In the single-byte sets of the first two rows 0x9B and
-// 0x8F are C1 controls, CSI and SS3, which xterm's 8-bit controls send (ISO 8859 and ASCII have
-// no characters there); in the third's (KOI8-R, CP1251 and the like) they are characters.
+// its shapes is a character of its own. In UTF-8 and in the single-byte sets of the second row
+// 0x9B and 0x8F are C1 controls, CSI and SS3, which xterm's 8-bit controls send (UTF-8, ISO 8859
+// and ASCII have no characters there); in the third row's (KOI8-R, CP1251 and the like) and in
+// the multibyte sets they are characters or parts of them.
 struct NamedCharacterSet {
     std::string_view names; // separated by spaces
     KeyEncoding encoding;
@@ -87,8 +88,5 @@ inline constexpr std::array<NamedCharacterSet, 13> characterSets = {{
 
 // The character set of a codeset name written as above; an unknown name's is the last row's.
 KeyEncoding encodingOfCodeset(std::string_view codeset);
-
-// The index in characterSets of the row that holds the name, or of the last row.
-std::size_t characterSetOf(std::string_view codeset);
 
 #endif

@@ -47,10 +47,6 @@ bool takesBytes(KeyScan& scan, std::size_t n) {
     return true;
 }
 
-bool inSet(unsigned char byte, const ByteSet& set) {
-    return inRange(byte, set.low, set.high) || inRange(byte, set.otherLow, set.otherHigh);
-}
-
 // How far the bytes read so far go: to the end of the key, not yet to its end, or to a byte that
 // cannot belong to it and begins another key.
 enum class Reading { whole, needsMore, anotherKeyBegins };

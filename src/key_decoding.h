@@ -20,6 +20,10 @@ struct ByteSet {
     unsigned char otherHigh = 0;
 };
 
+constexpr bool inSet(unsigned char byte, const ByteSet& set) {
+    return (byte >= set.low && byte <= set.high) || (byte >= set.otherLow && byte <= set.otherHigh);
+}
+
 constexpr std::size_t mostFollowingBytes = 3;
 
 // A multibyte character: a lead byte, then following bytes, each in a set of its own.

@@ -43,10 +43,12 @@ constexpr std::array<DefaultCodeset, 6> defaultCodesets = {{
 // underscores, which are left out here.
 std::string normalCodeset(const std::string& locale) {
     const std::size_t dot = locale.find('.');
-    const std::string language = locale.substr(0, locale.find_first_of(".@"));
-    for (const DefaultCodeset& known : defaultCodesets) {
-        if (dot == std::string::npos && language == known.locale) {
-            return std::string(known.codeset);
+    if (dot == std::string::npos) {
+        const std::string language = locale.substr(0, locale.find('@'));
+        for (const DefaultCodeset& known : defaultCodesets) {
+            if (language == known.locale) {
+                return std::string(known.codeset);
+            }
         }
     }
     std::string codeset;

@@ -101,10 +101,6 @@ unsigned char byteIn(Recipe& recipe, const ByteSet& set) {
     return other ? recipe.within(set.otherLow, set.otherHigh) : recipe.within(set.low, set.high);
 }
 
-bool inSet(unsigned char byte, const ByteSet& set) {
-    return (byte >= set.low && byte <= set.high) || (byte >= set.otherLow && byte <= set.otherHigh);
-}
-
 // Whether a byte outside ASCII is a character of its own: it begins no multibyte character of the
 // set and is none of its 8-bit controls.
 bool isOneByteCharacter(const KeyEncoding& encoding, unsigned char byte) {

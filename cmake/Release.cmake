@@ -42,6 +42,7 @@ if(ACCIDENT_SURVEY_WINDOWS_PLATFORM)
 endif()
 
 set(staged ${PROJECT_BINARY_DIR}/staged)
+set(description ${PROJECT_SOURCE_DIR}/packaging/description.txt)
 set(manual "")
 if(NOT WIN32)
     set(manual --manual ${PROJECT_BINARY_DIR}/accident-survey.1)
@@ -50,6 +51,7 @@ add_custom_target(staged-files
     COMMAND ${Python3_EXECUTABLE} ${writers}/stage.py --contents ${contents} --staged ${staged}
         --source-dir ${PROJECT_SOURCE_DIR} --notices-dir ${PROJECT_BINARY_DIR} --program $<TARGET_FILE:accident-survey>
         --strip ${CMAKE_STRIP} --name ${PROJECT_NAME} --maintainer ${projectMaintainer} ${manual} --kind ${kinds}
+        --title ${projectTitle} --summary ${PROJECT_DESCRIPTION} --description ${description}
     DEPENDS accident-survey
     VERBATIM)
 
@@ -64,7 +66,6 @@ function(accident_survey_package_target kind download writer)
     add_dependencies(${kind}-package staged-files)
     set(programDownloads ${programDownloads} ${downloadFolder}/${download} PARENT_SCOPE)
 endfunction()
-set(description ${PROJECT_SOURCE_DIR}/packaging/description.txt)
 
 accident_survey_archive(${ACCIDENT_SURVEY_TARGET} archive)
 accident_survey_package_target(archive ${archive} archive.py --kind ${archiveKind} --archive ${downloadFolder}/${archive}
@@ -90,7 +91,8 @@ if(ACCIDENT_SURVEY_WINDOWS_PLATFORM)
     accident_survey_package_target(windows-installer ${windowsInstaller} windows_installer.py ${package}
         --source ${PROJECT_SOURCE_DIR}/packaging/accident-survey.wxs.in --package ${downloadFolder}/${windowsInstaller}
         --work-dir ${PROJECT_BINARY_DIR}/windows-installer-package --platform ${ACCIDENT_SURVEY_WINDOWS_PLATFORM}
-        --manufacturer ${projectPublisher})
+        --manufacturer ${projectPublisher} --title ${projectTitle} --summary ${PROJECT_DESCRIPTION}
+        --icon ${programIcon})
 endif()
 
 # The bill of materials of each program download, from what the notices were made of.

@@ -10,7 +10,6 @@ that the same sources give the same bytes.
 
 import json
 import os
-import re
 import shutil
 import sys
 
@@ -45,12 +44,6 @@ def files_section(places):
     return "\n".join(lines)
 
 
-def filled(recipe, values):
-    def value(found):
-        return values[found.group(1)]
-    return re.sub(r"@([A-Z_]+)@", value, recipe)
-
-
 def main(arguments):
     named = tools.options(__doc__, arguments, ["contents", "staged", "components", "recipe", "package", "work-dir",
                                                "epoch", "name", "version", "release", "architecture", "maintainer",
@@ -72,7 +65,7 @@ def main(arguments):
     }
     recipe_file = os.path.join(work, name + ".rpmspec")
     with open(recipe_file, "w", encoding="utf-8") as written:
-        written.write(filled(tools.read_text(recipe), values))
+        written.write(tools.filled(tools.read_text(recipe), values))
     # No install-time processing of the files (stripping, compressing, byte-compiling), no debug
     # package and no build-id links: the files are the release's as they are. The payload is xz,
     # which every rpm since 4.6 reads, compressed in one thread so that its bytes are the same on

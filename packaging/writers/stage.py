@@ -3,17 +3,23 @@ packaging/contents (CONTENTS) names them: the files of the source tree (SOURCE_D
 and what the build makes of the program: the program stripped with STRIP; the manual MANUAL, as it
 is and gzipped as Debian and RPM packages keep manuals (gzip -n leaves out the file's name and
 time); the notices from NOTICES_DIR (notices.py); CHANGELOG.md's released entries as the Debian
-changelog of NAME by MAINTAINER, gzipped; and lintian's overrides for the static program. Each
-package writer takes its files from there, so that every download holds the same bytes.
+changelog of NAME by MAINTAINER, gzipped; lintian's overrides for the static program; and what a
+desktop reads of the program, its desktop entry and its AppStream metainfo (desktop.py), from the
+templates packaging/accident-survey.desktop.in and .metainfo.xml.in, with its TITLE, its SUMMARY,
+its long DESCRIPTION (a file), the license of what is linked into it (notices.py's components)
+and CHANGELOG.md's releases. Each package writer takes its files from there, so that every
+download holds the same bytes.
 """
 
 import collections
+import json
 import os
 import shutil
 import sys
 
 import changelog
 import contents
+import desktop
 import tools
 
 # lintian takes a static program for a mistake: a static-pie one (an ELF file of type DYN) for a
@@ -33,7 +39,21 @@ def lintian_overrides(program, name):
 
 
 # What the build made, and what the staged files are made of besides.
-Build = collections.namedtuple("Build", "source_dir notices_dir program strip name maintainer manual")
+Build = collections.namedtuple("Build", "source_dir notices_dir program strip name maintainer manual title summary "
+                                        "description entries")
+
+
+def changelog_text(build):
+    return tools.read_text(os.path.join(build.source_dir, "CHANGELOG.md"))
+
+
+def template(build, suffix):
+    return tools.read_text(os.path.join(build.source_dir, "packaging", "%s.%s" % (build.name, suffix)))
+
+
+def write(target, text):
+    with open(target, "w", encoding="utf-8") as written:
+        written.write(text)
 
 
 def make(made, target, build):
@@ -47,28 +67,38 @@ def make(made, target, build):
     elif made in ("NOTICES", "copyright"):
         shutil.copyfile(os.path.join(build.notices_dir, made), target)
     elif made == "changelog.gz":
-        markdown = tools.read_text(os.path.join(build.source_dir, "CHANGELOG.md"))
+        markdown = changelog_text(build)
         with open(target + ".text", "w", encoding="utf-8") as text:
             text.write(changelog.debian(changelog.released_entries(markdown), build.name, build.maintainer))
         tools.gzip_into(target + ".text", target)
         os.remove(target + ".text")
     elif made == "lintian-overrides":
-        with open(target, "w", encoding="utf-8") as overrides:
-            overrides.write(lintian_overrides(build.program, build.name))
+        write(target, lintian_overrides(build.program, build.name))
+    elif made == "desktop-entry":
+        write(target, desktop.desktop_entry(template(build, "desktop.in"), build.name, build.title, build.summary,
+                                            desktop.application_id(build.entries)))
+    elif made == "metainfo":
+        names = {"id": desktop.application_id(build.entries), "program": build.name, "title": build.title, "summary": build.summary,
+                 "license": json.loads(tools.read_text(os.path.join(build.notices_dir, "components.json")))["license"],
+                 "developer": build.maintainer.split(" <")[0]}
+        write(target, desktop.metainfo(template(build, "metainfo.xml.in"), names, tools.read_text(build.description),
+                                       changelog.released_entries(changelog_text(build))))
     else:
         raise SystemExit("packaging/contents names :%s, which a release build does not make" % made)
 
 
 def main(arguments):
     named = tools.options(__doc__, arguments, ["contents", "staged", "source-dir", "notices-dir", "program", "strip",
-                                               "name", "maintainer"], ["manual"], ["kind"])
+                                               "name", "maintainer", "title", "summary", "description"], ["manual"],
+                          ["kind"])
     contents_file, staged = named.contents, named.staged
+    entries = contents.read(contents_file)
     build = Build(named.source_dir, named.notices_dir, named.program, named.strip, named.name, named.maintainer,
-                  named.manual or "")
+                  named.manual or "", named.title, named.summary, named.description, entries)
     kinds = named.kind
     shutil.rmtree(staged, ignore_errors=True)
     os.makedirs(staged)
-    for entry in contents.read(contents_file):
+    for entry in entries:
         if not any(kind in entry.places for kind in kinds):
             continue
         target = contents.staged_path(staged, entry)

@@ -5,6 +5,7 @@ source package."""
 import argparse
 import functools
 import os
+import re
 import subprocess
 
 
@@ -25,6 +26,11 @@ def options(doc, arguments, required=(), optional=(), lists=()):
     for name in lists:
         parser.add_argument("--" + name, nargs="*", default=[], metavar=name.upper().replace("-", "_"))
     return parser.parse_args(arguments)
+
+
+def filled(template, values):
+    """A template with each @NAME@ in it replaced by the value of NAME."""
+    return re.sub(r"@([A-Z_0-9]+)@", lambda found: values[found.group(1)], template)
 
 
 def _failed(command, done, error):

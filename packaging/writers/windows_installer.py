@@ -2,7 +2,9 @@
 from SOURCE, a .wxs file whose @NAME@ and the like are filled in here, of the files that
 packaging/contents (CONTENTS) puts in the program's folder, from the staged files (STAGED, made
 by stage.py) laid out in WORK_DIR with their modes: installed for the whole machine in the program files folder of the platform, that folder put on
-the system PATH and taken off it again on removal. Each name that is not 8.3 gets a short name,
+the system PATH and taken off it again on removal, with a shortcut named TITLE, described by
+SUMMARY, at the top of the Start menu's programs, and ICON (a .ico) as the icon that installed
+programs show. Each name that is not 8.3 gets a short name,
 the program's File row the file version that its version resource carries. Its product,
 component and upgrade codes are derived from the name, version and platform, its package code
 from the files and tables it holds too, and its times, its files' among them, are EPOCH, so that the same sources give the
@@ -23,6 +25,11 @@ import contents
 import tools
 
 PROGRAM = ":program"
+# The Icon table's name of the icon: Windows Installer writes it out under this name.
+ICON_ID = "accident_survey.ico"
+# Where wixl, which runs in the folder of the laid-out files, finds it: beside that folder, since
+# it is not one of the files installed.
+ICON_SOURCE = os.path.join(os.pardir, ICON_ID)
 # The characters that a short (8.3) file name may hold besides letters and digits.
 SHORT_NAME_CHARACTERS = "$%'-_@~`!(){}^#&"
 
@@ -97,7 +104,7 @@ def quoted(text):
 
 def main(arguments):
     named = tools.options(__doc__, arguments, ["contents", "staged", "source", "package", "work-dir", "epoch", "name",
-                                               "version", "platform", "manufacturer"])
+                                               "version", "platform", "manufacturer", "title", "summary", "icon"])
     contents_file, staged, source, package, work = (named.contents, named.staged, named.source, named.package,
                                                     named.work_dir)
     epoch, name, version = named.epoch, named.name, named.version
@@ -111,11 +118,13 @@ def main(arguments):
         "COMPONENT_CODE": code_of(name, "component/program/" + platform),
         "PROGRAM_FILES_FOLDER": "ProgramFiles64Folder" if x64 else "ProgramFilesFolder",
         "WIN64": "yes" if x64 else "no", "FILES": file_rows(entries),
+        "TITLE": named.title, "SUMMARY": named.summary, "ICON_ID": ICON_ID, "ICON": ICON_SOURCE,
     }
-    wxs = re.sub(r"@([A-Z_0-9]+)@", lambda found: values[found.group(1)], tools.read_text(source))
+    wxs = tools.filled(tools.read_text(source), values)
     shutil.rmtree(work, ignore_errors=True)
     files = os.path.join(work, "files")
     places = contents.lay_out(entries, "windows-installer", staged, files, int(epoch))
+    shutil.copyfile(named.icon, os.path.join(files, ICON_SOURCE))
     with open(os.path.join(work, name + ".wxs"), "w", encoding="utf-8") as written:
         written.write(wxs)
     msi = os.path.join(work, name + ".msi")
@@ -127,7 +136,7 @@ def main(arguments):
               cwd=files, env={"TZ": "UTC"})
     tools.run("msibuild", msi, "-s", "%s %s" % (name, version), manufacturer,
               "%s;1033" % ("x64" if x64 else "Intel"),
-              "{%s}" % package_code(name, version, platform, wxs, files, places))
+              "{%s}" % package_code(name, version, platform, wxs, files, places + [ICON_SOURCE]))
     queries = []
     taken = set()
     for entry, place in contents.held(entries, "windows-installer"):
@@ -137,6 +146,7 @@ def main(arguments):
         queries.append("UPDATE `File` SET %s WHERE `File` = %s" % (update, quoted(file_id(entry, place))))
     queries.append("UPDATE `Directory` SET `DefaultDir` = %s WHERE `Directory` = 'INSTALLDIR'"
                    % quoted(short_name(name, set())))
+    queries.append("UPDATE `Shortcut` SET `Name` = %s WHERE `Shortcut` = 'StartMenu'" % quoted(short_name(named.title, set())))
     # The folder on PATH, at its end, for the whole machine (=-*), taken off on removal; with the
     # standard actions that write and remove environment strings, at their usual places.
     queries += [

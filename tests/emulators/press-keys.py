@@ -12,13 +12,14 @@ is a terminal that is not installed. Exits 0 if every key passed, 1 if one did n
 if none of the terminals, Xvfb, xdotool or xmodmap is installed. Every process it starts is ended by its id."""
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import termios
 import threading
 import time
+
+from display import Failure, start_display, stop, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 UTF8 = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
@@ -54,38 +55,10 @@ CHARACTERS = ["eacute", "EuroSign"]
 QUIET_TIME = 0.3  # seconds; the program's quiet time after ESC is 0.1
 
 
-class Failure(Exception):
-    pass
-
-
-def wait_for(test, what, timeout=20.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = test()
-        if found:
-            return found
-        time.sleep(0.01)
-    raise Failure("timed out waiting for " + what)
-
-
 def read_when_there(path, timeout=20.0):
     wait_for(lambda: os.path.exists(path), path, timeout)
     with open(path) as file:
         return file.read().strip()
-
-
-def start_display(started):
-    readable, writable = os.pipe()
-    # -noreset: the server keeps the keymap that bind_characters sets when its client is gone.
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writable), "-noreset", "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp"], pass_fds=[writable], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    started.append(xvfb)
-    os.close(writable)
-    with os.fdopen(readable) as display:
-        number = display.readline().strip()
-    if not number:
-        raise Failure("Xvfb did not start")
-    return ":" + number
 
 
 def bind_characters(display):
@@ -210,23 +183,6 @@ def check(name, program, report):
         report["lines"].append("%s keeps these keys for itself (they send nothing): %s" % (name, " ".join(kept)))
     report["lines"].append("%s: %d keys passed, %d failed, %d kept by the terminal" % (
         name, len(KEYS) - len(kept) - len(report["failures"]), len(report["failures"]), len(kept)))
-
-
-def stop(process):
-    """Ends a process that this started, by its id, with everything it started in its session."""
-    for signal_number in (signal.SIGTERM, signal.SIGKILL):
-        try:
-            os.killpg(process.pid, signal_number)
-        except (ProcessLookupError, PermissionError):
-            try:
-                process.send_signal(signal_number)
-            except ProcessLookupError:
-                pass
-        try:
-            process.wait(timeout=5)
-            return
-        except subprocess.TimeoutExpired:
-            continue
 
 
 def main():

@@ -14,7 +14,8 @@ set_tests_properties(windows.prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 set_tests_properties(windows.prefix-stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 
 # <prefix>.standalone-exe: it needs no DLL but the system's. <prefix>.version-resource: its
-# properties name it, its version and its copyright. <prefix>.hardening: it is a program of the
+# properties name it, its version and its copyright. <prefix>.icon: it carries the project's icon.
+# <prefix>.hardening: it is a program of the
 # file format given (pei-x86-64 or pei-i386), loaded at a random address, whose data cannot run.
 # Further arguments are the tests' properties.
 function(accident_survey_check_windows_program prefix exe format)
@@ -25,6 +26,9 @@ function(accident_survey_check_windows_program prefix exe format)
             "FileDescription=${PROJECT_DESCRIPTION}" "ProductName=${PROJECT_NAME}"
             "FileVersion=${PROJECT_VERSION}" "ProductVersion=${PROJECT_VERSION}"
             "LegalCopyright=${projectCopyright}")
+    add_test(NAME ${prefix}.icon
+        COMMAND ${checks}/check-icon.sh ${exe} ${PROJECT_SOURCE_DIR}/packaging/icons/accident-survey.ico)
     add_test(NAME ${prefix}.hardening COMMAND ${checks}/check-hardening.sh ${ACCIDENT_SURVEY_OBJDUMP} ${exe} ${format})
-    set_tests_properties(${prefix}.standalone-exe ${prefix}.version-resource ${prefix}.hardening PROPERTIES ${ARGN})
+    set_tests_properties(${prefix}.standalone-exe ${prefix}.version-resource ${prefix}.icon ${prefix}.hardening
+        PROPERTIES ${ARGN})
 endfunction()

@@ -17,6 +17,20 @@ set(contents ${PROJECT_SOURCE_DIR}/packaging/contents)
 set(linuxComponents "GNU C Library=libc.a" "GNU C++ Library (libstdc++)=libstdc++.a" "GCC runtime libraries=libgcc.a")
 set(windowsComponents "GNU C++ Library (libstdc++)=libstdc++.a" "GCC runtime libraries=libssp.a"
     "winpthreads, of mingw-w64=libpthread.a" "mingw-w64 runtime=libmingwex.a")
+set(icon ${PROJECT_SOURCE_DIR}/packaging/icons/accident-survey.ico)
+set(launchFromMenu ${Python3_EXECUTABLE} ${releaseScripts}/launch-from-menu.py)
+set(sample ${CMAKE_CURRENT_SOURCE_DIR}/sample/answers ${CMAKE_CURRENT_SOURCE_DIR}/sample/dialogue)
+
+# What answers a console window under Wine as a person at it would, for the Start menu's test: a
+# Windows program of the tests' own, built with the 64-bit MinGW-w64 compiler.
+find_program(ACCIDENT_SURVEY_MINGW_CXX x86_64-w64-mingw32-g++-posix REQUIRED)
+set(consoleDriver ${CMAKE_CURRENT_BINARY_DIR}/console-driver.exe)
+add_custom_command(OUTPUT ${consoleDriver}
+    COMMAND ${ACCIDENT_SURVEY_MINGW_CXX} -std=c++17 -O2 -Wall -Wextra -Werror -static -o ${consoleDriver}
+        ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_driver.cpp
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_driver.cpp
+    VERBATIM)
+add_custom_target(console-driver ALL DEPENDS ${consoleDriver})
 
 # One release test: release_test(NAME COMMAND ... [TIMEOUT s] [NEEDS fixture] [SETS_UP fixture]
 # [CLEANS_UP fixture] [WINE] [PASS_IF regex]). It needs the unpacked downloads (the fixture
@@ -113,8 +127,9 @@ endfunction()
 
 # A Windows Installer package, in a Wine prefix of its own (64-bit, the 32-bit package under
 # WoW64): installed, its program found on PATH by a new command processor and run with the
-# pipe-level table, removed; installed over a package of an older version made here from the
-# release build's staged files; its tables (short names, the program's version).
+# pipe-level table, the 64-bit one's started from its Start menu shortcut, removed; installed over
+# a package of an older version made here from the release build's staged files; its tables (short
+# names, the program's version, the shortcut and the icon).
 function(windows_installer_tests archive)
     accident_survey_windows_installer(${target} msi)
     set(installer ${target}-installer)
@@ -125,11 +140,15 @@ function(windows_installer_tests archive)
     endif()
     set(script ${releaseScripts}/windows-installer.sh)
     release_test(release.${installer}.install WINE TIMEOUT 300 SETS_UP ${installer}
-        COMMAND ${script} install ${prefix} ${dist}/${msi} ${view} ${archive} ${contents})
+        COMMAND ${script} install ${prefix} ${dist}/${msi} ${view} ${archive} ${contents} ${icon})
     release_test(release.${installer}.remove WINE TIMEOUT 300 CLEANS_UP ${installer}
         COMMAND ${script} remove ${prefix} ${dist}/${msi} ${view})
     release_pipe_tests(${installer} ${installer}
         --windows ${CMAKE_CURRENT_SOURCE_DIR}/windows/in-wine.sh ${prefix} cmd /c accident-survey)
+    if(view STREQUAL "64")
+        release_test(release.${installer}.start-menu WINE NEEDS ${installer} TIMEOUT 300
+            COMMAND ${launchFromMenu} windows ${prefix} ${consoleDriver} ${sample})
+    endif()
     release_test(release.${installer}.upgrade WINE TIMEOUT 300
         COMMAND ${script} upgrade ${prefix}-upgrade ${dist}/${msi} ${view} ${PROJECT_SOURCE_DIR}
             ${PROJECT_SOURCE_DIR}/build-release-${target}/staged ${targetWindowsPlatform} ${projectPublisher})
@@ -257,6 +276,9 @@ release_test(release.contents
         ${PROJECT_SOURCE_DIR} ${unpacked})
 release_test(release.deb-${firstDebianArchitecture}.fresh-root-install TIMEOUT 600
     COMMAND ${releaseScripts}/install-in-fresh-root.sh ${dist}/${someDebianPackage})
+release_test(release.deb-${firstDebianArchitecture}.menu-launch TIMEOUT 300
+    COMMAND ${launchFromMenu} linux ${dist}/${someDebianPackage} ${sample})
+release_test(release.icons NEEDS none COMMAND ${releaseScripts}/check-icons.sh)
 # Only a release built from a git checkout has a source archive; the one built from it has none.
 accident_survey_source_archive(sourceArchive)
 if(EXISTS ${dist}/${sourceArchive})

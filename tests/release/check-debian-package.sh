@@ -4,7 +4,8 @@
 # fields (no Depends: the program is static; Built-Using names the source packages, with their
 # versions, of the C library, C++ library and GCC runtime that COMPILER links), every entry owned by root with a fixed mode and the
 # time EPOCH, the same program and manual as the archive, the archive's notices as its copyright
-# file, and lintian with no error and no warning.
+# file, its desktop entry, icons and metainfo (check-desktop-files.py), and lintian with no error and
+# no warning, and not a word, even pedantic, about the files that a desktop reads.
 # shellcheck source=SCRIPTDIR/../init.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
 deb=$1 architecture=$2 archive=$3 epoch=$4 compiler=$5
@@ -55,9 +56,12 @@ head -c "$(stat -c %s "$copyright")" "$archive/share/doc/accident-survey/NOTICES
 gzip -dc "$unpacked/usr/share/doc/accident-survey/changelog.gz" | grep -q "^accident-survey ($(dpkg-deb -f "$deb" Version))" ||
     fault "the changelog has no entry for this version"
 
+python3 "$tests_dir/release/check-desktop-files.py" "$unpacked" "$(dpkg-deb -f "$deb" Version)" || status=1
+
 lintian_status=0
-report=$(lintian --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
+report=$(lintian --display-info --display-experimental --pedantic --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
 grep -v 'running with root privileges' <<<"$report" || true
 [ $lintian_status -eq 0 ] || fault "lintian reports an error or a warning"
-[ $status -eq 0 ] && echo "$deb: fields, entries, program, manual, notices and lintian as they should be"
+! grep -E 'usr/share/(applications|icons|metainfo)/' <<<"$report" >/dev/null || fault "lintian has a word about the desktop's files"
+[ $status -eq 0 ] && echo "$deb: fields, entries, program, manual, notices, desktop files and lintian as they should be"
 exit $status

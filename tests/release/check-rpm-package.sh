@@ -7,8 +7,8 @@
 # build time EPOCH, no Group, no requirement but rpm's own, a changelog entry for its version),
 # its files exactly those that packaging/contents (CONTENTS) puts in an RPM package and the
 # folders that hold its documentation and licenses, each owned by root with a fixed mode and the
-# time EPOCH, the archive's manual gzipped, and rpmlint, with the project's configuration,
-# reporting nothing.
+# time EPOCH, the archive's manual gzipped, its desktop entry, icons and metainfo
+# (check-desktop-files.py), and rpmlint, with the project's configuration, reporting nothing.
 # shellcheck source=SCRIPTDIR/../init.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
 rpm=$(realpath "$1") architecture=$2 deb=$3 archive=$4 epoch=$5 rpmlint_config=$6 contents=$7
@@ -58,7 +58,9 @@ make_work_dir
 gzip -dc "$work/usr/share/man/man1/accident-survey.1.gz" | cmp - "$archive/share/man/man1/accident-survey.1" ||
     fault "not the archive's manual"
 
+python3 "$tests_dir/release/check-desktop-files.py" "$work" "$(field VERSION)" || status=1
+
 report=$(rpmlint --config "$rpmlint_config" "$rpm" 2>&1) || fault "rpmlint fails"
 grep -E ': [EW]: |[1-9][0-9]* (errors|warnings)' <<<"$report" && fault "rpmlint reports the above"
-[ $status -eq 0 ] && echo "$rpm: header, files, program, manual, notices and rpmlint as they should be"
+[ $status -eq 0 ] && echo "$rpm: header, files, program, manual, notices, desktop files and rpmlint as they should be"
 exit $status

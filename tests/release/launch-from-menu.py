@@ -23,6 +23,7 @@ close once one key has ended the program with status 0.
 
 DIALOGUE is what the program writes at a pipe for ANSWERS.
 """
+import glob
 import os
 import re
 import shutil
@@ -69,8 +70,8 @@ def as_root(command):
 def needed(*commands):
     missing = [command for command in commands if shutil.which(command) is None]
     if missing:
-        raise Failure("%s needed: apt-get install xvfb xdotool x11-xserver-utils xterm libgtk-3-bin strace x11-apps "
-                      "dpkg wine" % " ".join(missing))
+        raise Failure("%s needed: apt-get install xvfb xdotool x11-xserver-utils xterm libgtk-3-bin strace wine "
+                      "(and x11-apps for a picture)" % " ".join(missing))
 
 
 def window_gone(environment, *search):
@@ -138,7 +139,7 @@ def program_ended(trace, program):
 
 
 def launch_linux(package, answers, dialogue, picture, work, started):
-    needed("Xvfb", "xdotool", "xrdb", "xterm", "gtk-launch", "strace", "dpkg", "xwd")
+    needed("Xvfb", "xdotool", "xrdb", "xterm", "gtk-launch", "strace", "dpkg", *(["xwd"] if picture else []))
     root = os.path.join(work, "root")
     for folder in ("var/lib/dpkg/info", "var/lib/dpkg/updates"):
         os.makedirs(os.path.join(root, folder))
@@ -205,18 +206,39 @@ def launch_linux(package, answers, dialogue, picture, work, started):
 
 
 def launch_windows(prefix, driver, answers_file, answers, dialogue, started):
-    needed("Xvfb", "xdotool", "wine")
-    menus = [os.path.join(prefix, "drive_c", folder) for folder in
-             ("ProgramData/Microsoft/Windows/Start Menu/Programs",
-              "users/%s/AppData/Roaming/Microsoft/Windows/Start Menu/Programs" % os.environ.get("USER", "root"))]
-    shortcuts = [os.path.join(menu, name) for menu in menus if os.path.isdir(menu) for name in os.listdir(menu)
-                 if name.endswith(".lnk")]
+    needed("Xvfb", "xdotool", "wine", "wineserver")
+    # The Start menu of all users, where a package for the whole machine puts it, or the user's own,
+    # where Wine puts it.
+    shortcuts = [path for menu in ("ProgramData", "users/*/AppData/Roaming")
+                 for path in glob.glob(os.path.join(prefix, "drive_c", menu, "Microsoft/Windows/Start Menu/Programs/*.lnk"))]
     if len(shortcuts) != 1:
         raise Failure("the Start menu holds %s, not one shortcut" % shortcuts)
     shortcut = "C:\\" + os.path.relpath(shortcuts[0], os.path.join(prefix, "drive_c")).replace("/", "\\")
     environment = {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=",
                    "PATH": os.environ["PATH"], "HOME": os.environ.get("HOME", "/root"), "DISPLAY": start_display(started)}
-    run(["wine", "start", shortcut], environment)
+    # A Wine server started with no display (as the one that installed the package was) opens no
+    # console window for the shortcut's program, which then never runs: the server is started anew
+    # by a command that has the display. It may outlive that command, so it must not hold this
+    # test's pipes open.
+    restart_server(environment)
+    try:
+        answer_shortcut(shortcut, environment, driver, answers_file, answers, dialogue)
+    finally:
+        # The other tests in the prefix run on a server with no display, kept up as they expect.
+        headless = dict(environment)
+        del headless["DISPLAY"]
+        restart_server(headless, "-p120")
+
+
+def restart_server(environment, *options):
+    for command in (["wineserver", "-k"], ["wineserver"] + list(options)):
+        subprocess.run(command, env=environment, timeout=120, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+
+
+def answer_shortcut(shortcut, environment, driver, answers_file, answers, dialogue):
+    subprocess.run(["wine", "start", shortcut], env=environment, check=True, timeout=120, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     print("started %s" % shortcut)
     said = run(["wine", driver, "accident-survey.exe", "Z:" + os.path.abspath(answers_file).replace("/", "\\")],
                environment).replace("\r\n", "\n").rstrip("\n").split("\n")

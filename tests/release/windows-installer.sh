@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: windows-installer.sh install PREFIX PACKAGE.msi VIEW UNPACKED_ARCHIVE CONTENTS
+# Usage: windows-installer.sh install PREFIX PACKAGE.msi VIEW UNPACKED_ARCHIVE CONTENTS ICON
 #        windows-installer.sh remove PREFIX PACKAGE.msi VIEW
 #        windows-installer.sh upgrade PREFIX PACKAGE.msi VIEW SOURCE_DIR STAGED PLATFORM PUBLISHER
 # In a Wine prefix made anew for it, installs the Windows Installer package as a deployment tool
@@ -7,8 +7,10 @@
 # Windows Installer package in the program's folder under the program files
 # folder of the registry view VIEW (64 for a 64-bit package, 32 for a 32-bit one under WoW64),
 # the same as the archive's (unpacked in UNPACKED_ARCHIVE); that folder on the system PATH; the
-# package among the installed programs with its name, version and publisher. remove takes it
-# off again (msiexec /x), checks that none of it is left, and stops the prefix's Wine server.
+# package among the installed programs with its name, version and publisher, and with ICON (the
+# project's .ico) as its icon; one shortcut in the Start menu. remove takes it off again (msiexec
+# /x), checks that none of it is left, the shortcut and the icon among it, and stops the prefix's
+# Wine server.
 # upgrade makes, with the writer of the project in SOURCE_DIR, a package of version 0.9 of the
 # release build's staged files (STAGED) for PLATFORM, installs it in a new prefix, then PACKAGE, and checks
 # that PACKAGE took the older one's place: one installed program, of PACKAGE's version, once on
@@ -40,6 +42,20 @@ installed_programs() {
     "$in_wine" "$prefix" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s "/reg:$view" 2>/dev/null |
         tr -d '\r'
 }
+# The Start menu's shortcuts: all users', where a package for the whole machine puts them, and the
+# user's own, where Wine puts them.
+shortcuts() {
+    find "$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs" \
+        "$prefix"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/"Start Menu"/Programs -name '*.lnk' 2>/dev/null || true
+}
+# Where Windows Installer put the icon that the installed programs show with the package.
+product_icon() {
+    "$in_wine" "$prefix" reg query 'HKLM\Software\Classes\Installer\Products' /s "/reg:$view" 2>/dev/null | tr -d '\r' |
+        sed -n 's/^ *ProductIcon *REG_SZ *//p'
+}
+unix_path() {
+    sed 's|^[Cc]:\\|\\|' <<<"$1" | tr '\\' / | sed "s|^|$prefix/drive_c|"
+}
 installed_versions() {
     installed_programs | grep -A30 'DisplayName *REG_SZ *accident-survey$' | sed -n 's/^ *DisplayVersion *REG_SZ *//p'
 }
@@ -48,6 +64,7 @@ version=$(basename "$package" | sed 's/^accident-survey-\([0-9.]*\)-.*/\1/')
 case $action in
 install)
     archive=$5
+    icon=$7
     mapfile -t files < <(python3 "$tests_dir/../packaging/writers/contents.py" --contents "$6" --kind windows-installer)
     set -- "${files[@]}"
     "$in_wine" "$prefix" --create
@@ -63,15 +80,24 @@ install)
         "Publisher *REG_SZ *accident-survey developers"; do
         grep -q "^ *$value\$" <<<"$entry" || fault "installed programs have no $value"
     done
-    [ $status -eq 0 ] && echo "installed: $* in $windows_folder, on PATH, among the installed programs"
+    [ "$(shortcuts | wc -l)" = 1 ] || fault "the Start menu holds not one shortcut: $(shortcuts)"
+    product_icon=$(product_icon)
+    [ -n "$product_icon" ] || fault "no icon among the installed programs"
+    [ -z "$product_icon" ] || cmp "$(unix_path "$product_icon")" "$icon" || fault "the installed programs' icon $product_icon is not $icon"
+    [ $status -eq 0 ] && echo "installed: $* in $windows_folder, on PATH, among the installed programs with its icon, in the Start menu: $(shortcuts)"
     ;;
 remove)
+    product_icon=$(product_icon)
+    [ -n "$product_icon" ] || fault "no icon among the installed programs before the removal"
+    icon_file=$(unix_path "$product_icon")
     "$in_wine" "$prefix" msiexec /x "$windows_package" /qn || fault "msiexec /x failed"
+    [ -z "$(shortcuts)" ] || fault "left in the Start menu: $(shortcuts)"
+    [ ! -e "$icon_file" ] && [ ! -e "$(dirname "$icon_file")" ] || fault "left after removal: the icon $icon_file"
     [ ! -e "$folder" ] || fault "left after removal: $(find "$folder")"
     ! on_path || fault "$windows_folder is still on the system PATH: $(system_path)"
     ! installed_programs | grep -q 'accident-survey' || fault "still among the installed programs"
     "$in_wine" "$prefix" --stop
-    [ $status -eq 0 ] && echo "removed: no file, no PATH entry and no installed program left"
+    [ $status -eq 0 ] && echo "removed: no file, no PATH entry, no installed program, no shortcut and no icon left"
     ;;
 upgrade)
     source_dir=$5 staged=$6 platform=$7 publisher=$8
@@ -79,7 +105,8 @@ upgrade)
     python3 "$source_dir/packaging/writers/windows_installer.py" --contents "$source_dir/packaging/contents" \
         --staged "$staged" --source "$source_dir/packaging/accident-survey.wxs.in" --package "$work/older.msi" \
         --work-dir "$work/older" --epoch 0 --name accident-survey --version 0.9 --platform "$platform" \
-        --manufacturer "$publisher"
+        --manufacturer "$publisher" --title "Accident Survey 0.9" --summary "An older version" \
+        --icon "$source_dir/packaging/icons/accident-survey.ico"
     "$in_wine" "$prefix" --create
     "$in_wine" "$prefix" msiexec /i "Z:$(tr / '\\' <<<"$work/older.msi")" /qn || fail "msiexec /i of version 0.9 failed"
     [ "$(installed_versions)" = 0.9 ] || fail "version 0.9 is not installed: $(installed_versions)"
@@ -88,6 +115,7 @@ upgrade)
     [ "$(tr ';' '\n' <<<"$(system_path)" | sed 's/\\$//' | grep -cixF "$windows_folder")" = 1 ] ||
         fault "PATH after the upgrade: $(system_path)"
     [ -f "$folder/accident-survey.exe" ] || fault "no program after the upgrade"
+    [ "$(shortcuts | wc -l)" = 1 ] || fault "the Start menu after the upgrade: $(shortcuts)"
     "$in_wine" "$prefix" --stop
     rm -rf "$prefix"
     [ $status -eq 0 ] && echo "version $version took the place of version 0.9"

@@ -3,14 +3,16 @@
 // its own, as a shortcut does: finds the running PROGRAM.exe, attaches to its console, types each
 // line of ANSWERS as keys once the program waits at a question (the cursor on a new line, after
 // ": "), and, once the screen shows the closing prompt (a row that begins "Press any key"), writes
-// the screen to standard output. Then it checks that the program still waits a second later, presses one key,
-// and says how the program ended: "status N". It fails, saying why on standard error, where the
-// program does not start, does not ask, or does not end within the time each step is given.
+// the screen to standard output. Then it says whether the program still waits a second later,
+// presses one key, and says how the program ended: "status N". It fails, saying why on standard
+// error and showing the screen, where the program does not start, does not ask, or does not end
+// within the time each step is given.
 #include <windows.h>
 
 #include <tlhelp32.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <fstream>
 #include <string>
@@ -44,12 +46,11 @@ DWORD findProcess(const wchar_t* name) {
 }
 
 // The console's screen, a string a row, with the blanks at each row's end left out.
-std::vector<std::wstring> screenRows(HANDLE output, COORD* cursor) {
+std::vector<std::wstring> screenRows(HANDLE output) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(output, &info)) {
         fail("the console's screen could not be read");
     }
-    *cursor = info.dwCursorPosition;
     std::vector<std::wstring> rows;
     std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
     for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
@@ -61,8 +62,7 @@ std::vector<std::wstring> screenRows(HANDLE output, COORD* cursor) {
 }
 
 void showScreen(HANDLE output) {
-    COORD cursor{};
-    for (const std::wstring& shown : screenRows(output, &cursor)) {
+    for (const std::wstring& shown : screenRows(output)) {
         std::printf("%ls\n", shown.c_str());
     }
     std::fflush(stdout);
@@ -87,7 +87,8 @@ SHORT waitBehind(HANDLE output, SHORT after, const std::wstring& begins, const s
     for (DWORD waited = 0; waited < stepTime; waited += lookEvery) {
         SHORT row = 0;
         std::wstring before = beforeCursor(output, &row);
-        if (row > after && before.size() >= begins.size() + ends.size() && before.compare(0, begins.size(), begins) == 0 &&
+        if (row > after && before.size() >= begins.size() + ends.size() &&
+            before.compare(0, begins.size(), begins) == 0 &&
             before.compare(before.size() - ends.size(), ends.size(), ends) == 0) {
             return row;
         }

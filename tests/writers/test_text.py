@@ -1,20 +1,29 @@
-"""The writers' text forms: deb822 fields, the changelogs, Debian's copyright files."""
+"""The writers' text forms: deb822 fields, the changelogs, Debian's copyright files, the desktop
+entry and the AppStream metainfo."""
 
 import datetime
 import os
+import tempfile
 import unittest
+import xml.etree.ElementTree
 
 import writers_under_test
 
 changelog = writers_under_test.load("changelog")
 debian_copyright = writers_under_test.load("copyright")
 deb822 = writers_under_test.load("deb822")
+contents = writers_under_test.load("contents")
+desktop = writers_under_test.load("desktop")
 
 FIXTURES = writers_under_test.FIXTURES
 
 
 def fixture(name):
     return open(os.path.join(FIXTURES, name), encoding="utf-8").read()
+
+
+def template(suffix):
+    return open(os.path.join(writers_under_test.WRITERS, "..", "accident-survey." + suffix), encoding="utf-8").read()
 
 
 class Deb822Test(unittest.TestCase):
@@ -119,3 +128,45 @@ class CopyrightTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class DesktopTest(unittest.TestCase):
+    def entries(self, *places):
+        with tempfile.NamedTemporaryFile("w", suffix=".contents") as table:
+            table.write("".join(":desktop-entry 0644 - - %s %s -\n" % pair for pair in places))
+            table.flush()
+            return contents.read(table.name)
+
+    def test_the_application_id_is_the_entrys_name(self):
+        entries = self.entries(("usr/share/applications/org.example.tool.desktop",) * 2)
+        self.assertEqual(desktop.application_id(entries), "org.example.tool")
+        for places in [("usr/share/applications/a.desktop", "usr/share/applications/b.desktop"),
+                       ("usr/share/applications/a.ini", "usr/share/applications/a.ini")]:
+            with self.subTest(places=places):
+                with self.assertRaises(contents.BadContents):
+                    desktop.application_id(self.entries(places))
+
+    def test_desktop_entry(self):
+        written = desktop.desktop_entry(template("desktop.in"), "tool", "A Tool", "Counts things", "org.example.tool")
+        lines = written.splitlines()
+        for line in ["Name=A Tool", "Comment=Counts things", "Exec=tool", "TryExec=tool", "Terminal=true",
+                     "Icon=org.example.tool"]:
+            self.assertIn(line, lines)
+        self.assertNotIn("@", written)
+
+    def test_metainfo_of_texts_that_xml_would_misread(self):
+        names = {"id": "org.example.tool", "program": "tool", "title": "A <Tool>", "summary": "Counts this & that",
+                 "license": "MIT AND GPL-3.0-or-later WITH GCC-exception-3.1", "developer": "Someone & others"}
+        description = "A first paragraph,\nin two lines, < 80.\n\nA second one.\n"
+        releases = changelog.released_entries(fixture("CHANGELOG.md"))
+        component = xml.etree.ElementTree.fromstring(desktop.metainfo(template("metainfo.xml.in"), names, description,
+                                                                      releases))
+        self.assertEqual(component.get("type"), "console-application")
+        self.assertEqual([component.findtext(tag) for tag in ("id", "name", "summary", "developer_name",
+                                                               "project_license", "launchable", "provides/binary")],
+                         ["org.example.tool", "A <Tool>", "Counts this & that", "Someone & others",
+                          "MIT AND GPL-3.0-or-later WITH GCC-exception-3.1", "org.example.tool.desktop", "tool"])
+        self.assertEqual([p.text for p in component.findall("description/p")],
+                         ["A first paragraph, in two lines, < 80.", "A second one."])
+        self.assertEqual([(r.get("version"), r.get("date")) for r in component.findall("releases/release")],
+                         [("1.1.0", "2026-12-25"), ("1.0.0", "2026-12-22")])

@@ -27,7 +27,7 @@ find_program(ACCIDENT_SURVEY_MINGW_CXX x86_64-w64-mingw32-g++-posix REQUIRED)
 set(consoleDriver ${CMAKE_CURRENT_BINARY_DIR}/console-driver.exe)
 add_custom_command(OUTPUT ${consoleDriver}
     COMMAND ${ACCIDENT_SURVEY_MINGW_CXX} -std=c++17 -O2 -Wall -Wextra -Werror -static -o ${consoleDriver}
-        ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_driver.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_driver.cpp -lshell32
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_driver.cpp
     VERBATIM)
 add_custom_target(console-driver ALL DEPENDS ${consoleDriver})

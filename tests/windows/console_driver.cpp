@@ -1,6 +1,7 @@
 // Usage: console-driver.exe PROGRAM.exe ANSWERS
 // Plays the person at the console window of a program that something else started in a console of
-// its own, as a shortcut does: finds the running PROGRAM.exe, attaches to its console, types each
+// its own, as a shortcut does: finds the running PROGRAM.exe, checks that its file carries an icon
+// (which the shortcut shows), attaches to its console, types each
 // line of ANSWERS as keys once the program waits at a question (the cursor on a new line, after
 // ": "), and, once the screen shows the closing prompt (a row that begins "Press any key"), writes
 // the screen to standard output. Then it says whether the program still waits a second later,
@@ -9,6 +10,7 @@
 // within the time each step is given.
 #include <windows.h>
 
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -140,6 +142,14 @@ int main(int argc, char** argv) {
     HANDLE program = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
     if (program == nullptr) {
         fail("the program could not be opened");
+    }
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = MAX_PATH;
+    if (!QueryFullProcessImageNameW(program, 0, path, &length)) {
+        fail("the program's file could not be found");
+    }
+    if (ExtractIconExW(path, -1, nullptr, nullptr, 0) == 0) {
+        fail("the program's file carries no icon");
     }
     FreeConsole();
     if (!AttachConsole(id)) {

@@ -67,9 +67,8 @@ def make(made, target, build):
     elif made in ("NOTICES", "copyright"):
         shutil.copyfile(os.path.join(build.notices_dir, made), target)
     elif made == "changelog.gz":
-        markdown = changelog_text(build)
-        with open(target + ".text", "w", encoding="utf-8") as text:
-            text.write(changelog.debian(changelog.released_entries(markdown), build.name, build.maintainer))
+        write(target + ".text", changelog.debian(changelog.released_entries(changelog_text(build)), build.name,
+                                                 build.maintainer))
         tools.gzip_into(target + ".text", target)
         os.remove(target + ".text")
     elif made == "lintian-overrides":
@@ -78,7 +77,8 @@ def make(made, target, build):
         write(target, desktop.desktop_entry(template(build, "desktop.in"), build.name, build.title, build.summary,
                                             desktop.application_id(build.entries)))
     elif made == "metainfo":
-        names = {"id": desktop.application_id(build.entries), "program": build.name, "title": build.title, "summary": build.summary,
+        names = {"id": desktop.application_id(build.entries), "program": build.name, "title": build.title,
+                 "summary": build.summary,
                  "license": json.loads(tools.read_text(os.path.join(build.notices_dir, "components.json")))["license"],
                  "developer": build.maintainer.split(" <")[0]}
         write(target, desktop.metainfo(template(build, "metainfo.xml.in"), names, tools.read_text(build.description),

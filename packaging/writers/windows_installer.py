@@ -1,15 +1,15 @@
 """Makes PACKAGE, the Windows Installer package of the program for PLATFORM (x64 or x86), with wixl
 from SOURCE, a .wxs file whose @NAME@ and the like are filled in here, of the files that
 packaging/contents (CONTENTS) puts in the program's folder, from the staged files (STAGED, made
-by stage.py) laid out in WORK_DIR with their modes: installed for the whole machine in the program files folder of the platform, that folder put on
-the system PATH and taken off it again on removal, with a shortcut named TITLE, described by
-SUMMARY, at the top of the Start menu's programs, and ICON (a .ico) as the icon that installed
-programs show. Each name that is not 8.3 gets a short name,
-the program's File row the file version that its version resource carries. Its product,
-component and upgrade codes are derived from the name, version and platform, its package code
-from the files and tables it holds too, and its times, its files' among them, are EPOCH, so that the same sources give the
-same bytes and other files another package code; the upgrade code stays the same from version to
-version, so that a newer one replaces an older one.
+by stage.py) laid out in WORK_DIR with their modes: installed for the whole machine in the
+program files folder of the platform, that folder put on the system PATH and taken off it again
+on removal, with a shortcut named TITLE, described by SUMMARY, at the top of the Start menu's
+programs, and ICON (a .ico) as the icon that installed programs show. Each name that is not 8.3
+gets a short name, the program's File row the file version that its version resource carries.
+Its product, component and upgrade codes are derived from the name, version and platform, its
+package code from the files and tables it holds too, and its times, its files' among them, are
+EPOCH, so that the same sources give the same bytes and other files another package code; the
+upgrade code stays the same from version to version, so that a newer one replaces an older one.
 """
 
 import datetime
@@ -146,7 +146,8 @@ def main(arguments):
         queries.append("UPDATE `File` SET %s WHERE `File` = %s" % (update, quoted(file_id(entry, place))))
     queries.append("UPDATE `Directory` SET `DefaultDir` = %s WHERE `Directory` = 'INSTALLDIR'"
                    % quoted(short_name(name, set())))
-    queries.append("UPDATE `Shortcut` SET `Name` = %s WHERE `Shortcut` = 'StartMenu'" % quoted(short_name(named.title, set())))
+    queries.append("UPDATE `Shortcut` SET `Name` = %s WHERE `Shortcut` = 'StartMenu'"
+                   % quoted(short_name(named.title, set())))
     # The folder on PATH, at its end, for the whole machine (=-*), taken off on removal; with the
     # standard actions that write and remove environment strings, at their usual places.
     queries += [

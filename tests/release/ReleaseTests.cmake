@@ -17,7 +17,6 @@ set(contents ${PROJECT_SOURCE_DIR}/packaging/contents)
 set(linuxComponents "GNU C Library=libc.a" "GNU C++ Library (libstdc++)=libstdc++.a" "GCC runtime libraries=libgcc.a")
 set(windowsComponents "GNU C++ Library (libstdc++)=libstdc++.a" "GCC runtime libraries=libssp.a"
     "winpthreads, of mingw-w64=libpthread.a" "mingw-w64 runtime=libmingwex.a")
-set(icon ${PROJECT_SOURCE_DIR}/packaging/icons/accident-survey.ico)
 set(launchFromMenu ${Python3_EXECUTABLE} ${releaseScripts}/launch-from-menu.py)
 set(sample ${CMAKE_CURRENT_SOURCE_DIR}/sample/answers ${CMAKE_CURRENT_SOURCE_DIR}/sample/dialogue)
 
@@ -140,7 +139,7 @@ function(windows_installer_tests archive)
     endif()
     set(script ${releaseScripts}/windows-installer.sh)
     release_test(release.${installer}.install WINE TIMEOUT 300 SETS_UP ${installer}
-        COMMAND ${script} install ${prefix} ${dist}/${msi} ${view} ${archive} ${contents} ${icon})
+        COMMAND ${script} install ${prefix} ${dist}/${msi} ${view} ${archive} ${contents} ${programIcon})
     release_test(release.${installer}.remove WINE TIMEOUT 300 CLEANS_UP ${installer}
         COMMAND ${script} remove ${prefix} ${dist}/${msi} ${view})
     release_pipe_tests(${installer} ${installer}
@@ -151,7 +150,8 @@ function(windows_installer_tests archive)
     endif()
     release_test(release.${installer}.upgrade WINE TIMEOUT 300
         COMMAND ${script} upgrade ${prefix}-upgrade ${dist}/${msi} ${view} ${PROJECT_SOURCE_DIR}
-            ${PROJECT_SOURCE_DIR}/build-release-${target}/staged ${targetWindowsPlatform} ${projectPublisher})
+            ${PROJECT_SOURCE_DIR}/build-release-${target}/staged ${targetWindowsPlatform} ${projectPublisher}
+            ${programIcon})
     release_test(release.${installer}.tables
         COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-windows-installer.py ${dist}/${msi}
             ${archive}/bin/accident-survey.exe ${PROJECT_VERSION}.0)

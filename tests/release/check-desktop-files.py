@@ -44,7 +44,7 @@ def png_size(path):
     return struct.unpack(">II", header[16:24])
 
 
-def check_entry(root, failures):
+def check_entry(root, program, failures):
     """The entry's id and icon name."""
     folder = os.path.join(root, "usr/share/applications")
     entries = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
@@ -59,10 +59,7 @@ def check_entry(root, failures):
     parser.optionxform = str
     parser.read(path, encoding="utf-8")
     entry = parser["Desktop Entry"]
-    programs = os.listdir(os.path.join(root, "usr/bin"))
-    wanted = {"Type": "Application", "Terminal": "true"}
-    for key in ("Exec", "TryExec"):
-        wanted[key] = programs[0] if len(programs) == 1 else "the one program in usr/bin"
+    wanted = {"Type": "Application", "Terminal": "true", "Exec": program, "TryExec": program}
     for key, value in wanted.items():
         if entry.get(key) != value:
             failures.append("the entry's %s is %r, not %r" % (key, entry.get(key), value))
@@ -93,7 +90,7 @@ def check_icons(root, icon, failures):
     return sorted(sizes)
 
 
-def check_metainfo(root, application, version, failures):
+def check_metainfo(root, application, program, version, failures):
     if os.path.exists(os.path.join(root, "usr/share/appdata")):
         failures.append("metainfo in the legacy usr/share/appdata")
     path = os.path.join(root, "usr/share/metainfo", application + ".metainfo.xml")
@@ -109,7 +106,7 @@ def check_metainfo(root, application, version, failures):
         "newest release": newest.get("version") if newest is not None else None,
     }
     wanted = {"type": "console-application", "id": application, "launchable": application + ".desktop",
-              "binary": sorted(os.listdir(os.path.join(root, "usr/bin")))[0], "newest release": version}
+              "binary": program, "newest release": version}
     for key, value in wanted.items():
         if found[key] != value:
             failures.append("the metainfo's %s is %r, not %r" % (key, found[key], value))
@@ -124,10 +121,14 @@ def check_metainfo(root, application, version, failures):
 def main(arguments):
     root, version = arguments
     failures = []
-    application, icon = check_entry(root, failures)
+    programs = os.listdir(os.path.join(root, "usr/bin"))
+    if len(programs) != 1:
+        failures.append("usr/bin holds %s, not one program" % programs)
+    program = programs[0] if programs else None
+    application, icon = check_entry(root, program, failures)
     if application:
         sizes = check_icons(root, icon, failures)
-        check_metainfo(root, application, version, failures)
+        check_metainfo(root, application, program, version, failures)
         print("%s: a desktop entry, icons (scalable and %s pixels) and metainfo" % (application, sizes))
     for failure in failures:
         print(failure)

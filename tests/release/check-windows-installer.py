@@ -56,9 +56,8 @@ def main(arguments):
                         % ([row["Version"] for row in programs], version))
     if file_version(program) != version:
         failures.append("%s carries the file version %s, not %s" % (program, file_version(program), version))
-    program_rows = [row for row in programs if row["Component_"]]
     wanted = [{"Directory_": "ProgramMenuFolder", "Target": "[#%s]" % row["File"], "Component_": row["Component_"]}
-              for row in program_rows]
+              for row in programs]
     found = [{key: row[key] for key in ("Directory_", "Target", "Component_")} for row in shortcuts]
     if found != wanted:
         failures.append("the shortcuts are %s, not %s" % (found, wanted))

@@ -119,7 +119,8 @@ def desktop_entry(root):
         raise Failure("the desktop entry names no icon")
     for place in ("scalable/apps/%s.svg", "48x48/apps/%s.png"):
         if not os.path.isfile(os.path.join(root, "usr/share/icons/hicolor", place % icon.group(1))):
-            raise Failure("the entry's icon %s is not in the hicolor theme as %s" % (icon.group(1), place % icon.group(1)))
+            raise Failure("the entry's icon %s is not in the hicolor theme as %s"
+                          % (icon.group(1), place % icon.group(1)))
     return entries[0][: -len(".desktop")]
 
 
@@ -138,52 +139,71 @@ def program_ended(trace, program):
     return ended.group(1) if ended else None
 
 
-def launch_linux(package, answers, dialogue, picture, work, started):
-    needed("Xvfb", "xdotool", "xrdb", "xterm", "gtk-launch", "strace", "dpkg", *(["xwd"] if picture else []))
-    root = os.path.join(work, "root")
+def install_into_empty_root(package, root):
+    """Installs the package with dpkg into root, an empty folder with an empty dpkg database; returns
+    the dpkg command for that root."""
     for folder in ("var/lib/dpkg/info", "var/lib/dpkg/updates"):
         os.makedirs(os.path.join(root, folder))
     open(os.path.join(root, "var/lib/dpkg/status"), "w").close()
     dpkg = as_root(["dpkg", "--root=" + root, "--log=/dev/null"])
     run(dpkg + ["--install", package])
+    return dpkg
+
+
+def purge_leaving_nothing(dpkg, root):
+    run(dpkg + ["--purge", "accident-survey"])
+    left = [os.path.relpath(os.path.join(folder, name), root) for folder, folders, files in os.walk(root)
+            for name in folders + files]
+    left = [place for place in left if place not in ("var", "var/lib") and not place.startswith("var/lib/dpkg")]
+    if left:
+        raise Failure("dpkg --purge left %s" % left)
+    print("dpkg --purge left nothing of it")
+
+
+def wait_to_show(shown, text, what):
+    try:
+        wait_for(lambda: shown() == text, what, STEP_TIME)
+    except Failure:
+        raise Failure("the window shows %r, not %r" % (shown(), text))
+
+
+def launch_linux(package, answers, dialogue, picture, work, started):
+    needed("Xvfb", "xdotool", "xrdb", "xterm", "gtk-launch", "strace", "dpkg", *(["xwd"] if picture else []))
+    root = os.path.join(work, "root")
+    dpkg = install_into_empty_root(package, root)
     application = desktop_entry(root)
+    # Nothing on PATH but xterm and the package's programs, and nothing of a desktop but the root's.
     terminals = os.path.join(work, "terminals")
     os.makedirs(terminals)
     os.symlink(shutil.which("xterm"), os.path.join(terminals, "xterm"))
     home = os.path.join(work, "home")
     os.makedirs(home)
     display = start_display(started)
-    log = os.path.join(work, "xterm.log")
     tools = dict(os.environ, DISPLAY=display)
     environment = {"DISPLAY": display, "HOME": home, "PATH": terminals + ":" + os.path.join(root, "usr/bin"),
                    "XDG_DATA_DIRS": os.path.join(root, "usr/share"), "XDG_DATA_HOME": os.path.join(home, "data"),
                    "XDG_CONFIG_HOME": os.path.join(home, "config"), "LANG": "C.UTF-8",
                    "DBUS_SESSION_BUS_ADDRESS": "disabled:"}
+    log = os.path.join(work, "xterm.log")
     run(["xrdb", "-load", "-"], tools, input=xterm_resources(log))
     trace = os.path.join(work, "trace")
-    launcher = subprocess.Popen([shutil.which("strace"), "-f", "-q", "-e", "trace=execve", "-e", "signal=none", "-o", trace,
-                                 shutil.which("gtk-launch"), application], env=environment, start_new_session=True,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    started.append(launcher)
-    shown = lambda: open(log, encoding="utf-8", errors="replace").read() if os.path.exists(log) else ""  # noqa: E731
+    started.append(subprocess.Popen([shutil.which("strace"), "-f", "-q", "-e", "trace=execve", "-e", "signal=none",
+                                     "-o", trace, shutil.which("gtk-launch"), application], env=environment,
+                                    start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
     window = wait_for(lambda: run(["xdotool", "search", "--sync", "--onlyvisible", "--class", "xterm"],
                                   tools).split()[0], "a terminal window", STEP_TIME)
+
+    def shown():
+        text = open(log, encoding="utf-8", errors="replace").read() if os.path.exists(log) else ""
+        return text.replace("\r\n", "\n")
     questions, rest = questions_and_rest(dialogue, len(answers))
-    on_screen = lambda: shown().replace("\r\n", "\n")  # noqa: E731
     for number, answer in enumerate(answers):
-        asked = echoed(questions[:number], answers[:number]) + questions[number]
-        try:
-            wait_for(lambda: on_screen() == asked, "the question %r" % questions[number], STEP_TIME)
-        except Failure:
-            raise Failure("the window shows %r, not %r" % (on_screen(), asked))
+        wait_to_show(shown, echoed(questions[:number], answers[:number]) + questions[number],
+                     "the question %r" % questions[number])
         run(["xdotool", "windowfocus", "--sync", window], tools)
         run(["xdotool", "type", "--delay", "20", answer + "\n"], tools)
-    expected = echoed(questions, answers) + rest + POSIX_PROMPT
-    try:
-        wait_for(lambda: on_screen() == expected, "the result and the closing prompt", STEP_TIME)
-    except Failure:
-        raise Failure("the window shows %r, not %r" % (on_screen(), expected))
-    print("the window opened by gtk-launch %s shows:\n%s" % (application, on_screen()))
+    wait_to_show(shown, echoed(questions, answers) + rest + POSIX_PROMPT, "the result and the closing prompt")
+    print("the window opened by gtk-launch %s shows:\n%s" % (application, shown()))
     if picture:
         screenshot(tools, window, picture)
     time.sleep(1)
@@ -196,26 +216,21 @@ def launch_linux(package, answers, dialogue, picture, work, started):
     if status != "exited with 0":
         raise Failure("one key ended the program, which %s, not with status 0" % status)
     print("one key ended the program with status 0, and the window closed")
-    run(dpkg + ["--purge", "accident-survey"])
-    left = [os.path.relpath(os.path.join(folder, name), root) for folder, folders, files in os.walk(root)
-            for name in folders + files]
-    left = [place for place in left if not (place + "/").startswith(("var/", "var/lib/", "var/lib/dpkg/"))]
-    if left:
-        raise Failure("dpkg --purge left %s" % left)
-    print("dpkg --purge left nothing of it")
+    purge_leaving_nothing(dpkg, root)
 
 
 def launch_windows(prefix, driver, answers_file, answers, dialogue, started):
     needed("Xvfb", "xdotool", "wine", "wineserver")
     # The Start menu of all users, where a package for the whole machine puts it, or the user's own,
     # where Wine puts it.
-    shortcuts = [path for menu in ("ProgramData", "users/*/AppData/Roaming")
-                 for path in glob.glob(os.path.join(prefix, "drive_c", menu, "Microsoft/Windows/Start Menu/Programs/*.lnk"))]
+    shortcuts = [path for menu in ("ProgramData", "users/*/AppData/Roaming") for path in
+                 glob.glob(os.path.join(prefix, "drive_c", menu, "Microsoft/Windows/Start Menu/Programs/*.lnk"))]
     if len(shortcuts) != 1:
         raise Failure("the Start menu holds %s, not one shortcut" % shortcuts)
     shortcut = "C:\\" + os.path.relpath(shortcuts[0], os.path.join(prefix, "drive_c")).replace("/", "\\")
     environment = {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=",
-                   "PATH": os.environ["PATH"], "HOME": os.environ.get("HOME", "/root"), "DISPLAY": start_display(started)}
+                   "PATH": os.environ["PATH"], "HOME": os.environ.get("HOME", "/root"),
+                   "DISPLAY": start_display(started)}
     # A Wine server started with no display (as the one that installed the package was) opens no
     # console window for the shortcut's program, which then never runs: the server is started anew
     # by a command that has the display. It may outlive that command, so it must not hold this

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Usage: windows-installer.sh install PREFIX PACKAGE.msi VIEW UNPACKED_ARCHIVE CONTENTS ICON
 #        windows-installer.sh remove PREFIX PACKAGE.msi VIEW
-#        windows-installer.sh upgrade PREFIX PACKAGE.msi VIEW SOURCE_DIR STAGED PLATFORM PUBLISHER
+#        windows-installer.sh upgrade PREFIX PACKAGE.msi VIEW SOURCE_DIR STAGED PLATFORM PUBLISHER ICON
 # In a Wine prefix made anew for it, installs the Windows Installer package as a deployment tool
 # does (msiexec /i, quietly) and checks: the files that packaging/contents (CONTENTS) puts in a
 # Windows Installer package in the program's folder under the program files
@@ -12,9 +12,9 @@
 # /x), checks that none of it is left, the shortcut and the icon among it, and stops the prefix's
 # Wine server.
 # upgrade makes, with the writer of the project in SOURCE_DIR, a package of version 0.9 of the
-# release build's staged files (STAGED) for PLATFORM, installs it in a new prefix, then PACKAGE, and checks
-# that PACKAGE took the older one's place: one installed program, of PACKAGE's version, once on
-# PATH.
+# release build's staged files (STAGED) for PLATFORM, with the icon ICON, installs it in a new
+# prefix, then PACKAGE, and checks that PACKAGE took the older one's place: one installed program,
+# of PACKAGE's version, once on PATH, and one shortcut.
 # shellcheck source=SCRIPTDIR/../init.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../init.sh"
 action=$1 prefix=$2 package=$3 view=$4
@@ -100,13 +100,13 @@ remove)
     [ $status -eq 0 ] && echo "removed: no file, no PATH entry, no installed program, no shortcut and no icon left"
     ;;
 upgrade)
-    source_dir=$5 staged=$6 platform=$7 publisher=$8
+    source_dir=$5 staged=$6 platform=$7 publisher=$8 icon=$9
     make_work_dir
     python3 "$source_dir/packaging/writers/windows_installer.py" --contents "$source_dir/packaging/contents" \
         --staged "$staged" --source "$source_dir/packaging/accident-survey.wxs.in" --package "$work/older.msi" \
         --work-dir "$work/older" --epoch 0 --name accident-survey --version 0.9 --platform "$platform" \
         --manufacturer "$publisher" --title "Accident Survey 0.9" --summary "An older version" \
-        --icon "$source_dir/packaging/icons/accident-survey.ico"
+        --icon "$icon"
     "$in_wine" "$prefix" --create
     "$in_wine" "$prefix" msiexec /i "Z:$(tr / '\\' <<<"$work/older.msi")" /qn || fail "msiexec /i of version 0.9 failed"
     [ "$(installed_versions)" = 0.9 ] || fail "version 0.9 is not installed: $(installed_versions)"

@@ -27,7 +27,7 @@ function(accident_survey_check_windows_program prefix exe format)
             "FileVersion=${PROJECT_VERSION}" "ProductVersion=${PROJECT_VERSION}"
             "LegalCopyright=${projectCopyright}")
     add_test(NAME ${prefix}.icon
-        COMMAND ${checks}/check-icon.sh ${exe} ${PROJECT_SOURCE_DIR}/packaging/icons/accident-survey.ico)
+        COMMAND ${checks}/check-icon.sh ${exe} ${programIcon})
     add_test(NAME ${prefix}.hardening COMMAND ${checks}/check-hardening.sh ${ACCIDENT_SURVEY_OBJDUMP} ${exe} ${format})
     set_tests_properties(${prefix}.standalone-exe ${prefix}.version-resource ${prefix}.icon ${prefix}.hardening
         PROPERTIES ${ARGN})

@@ -2,8 +2,8 @@
 # packaging/contents). CMakeLists.txt names its packages with these functions and, at configure
 # time, writes the whole list into the build folder as release-downloads, a line a download:
 #   <target, or - for the release as a whole> <kind> <file name>
-# where kind is archive, debian, rpm, windows-installer, bill-of-materials, source, buildinfo or
-# checksums. scripts/release, the writers, the release tests, .ci/run and bench/run take the
+# where kind is archive, debian, rpm, windows-installer, web-page, wasi-program, bill-of-materials,
+# source, buildinfo or checksums. scripts/release, the writers, the release tests, .ci/run and bench/run take the
 # names from there (packaging/writers/downloads.py reads it).
 include(${CMAKE_CURRENT_LIST_DIR}/Targets.cmake)
 
@@ -36,6 +36,18 @@ function(accident_survey_windows_installer target result)
     set(${result} ${base}.msi PARENT_SCOPE)
 endfunction()
 
+# The survey for WebAssembly, made by the release target web: the page, and the program for WASI
+# runtimes.
+set(accidentSurveyWebTarget web)
+
+function(accident_survey_web_page result)
+    set(${result} ${PROJECT_NAME}-${PROJECT_VERSION}-web.html PARENT_SCOPE)
+endfunction()
+
+function(accident_survey_wasi_program result)
+    set(${result} ${PROJECT_NAME}-${PROJECT_VERSION}-wasi.wasm PARENT_SCOPE)
+endfunction()
+
 function(accident_survey_source_archive result)
     set(${result} ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz PARENT_SCOPE)
 endfunction()
@@ -63,6 +75,11 @@ function(accident_survey_write_downloads path)
             programDownload(windows-installer ${package})
         endif()
     endforeach()
+    set(target ${accidentSurveyWebTarget})
+    accident_survey_web_page(page)
+    programDownload(web-page ${page})
+    accident_survey_wasi_program(program)
+    programDownload(wasi-program ${program})
     accident_survey_source_archive(source)
     string(APPEND lines "- source ${source}\n")
     string(APPEND lines "- buildinfo ${PROJECT_NAME}-${PROJECT_VERSION}.buildinfo\n- checksums SHA256SUMS\n")

@@ -7,7 +7,9 @@
 include(CheckCXXCompilerFlag)
 
 function(accident_survey_harden target)
-    if(MSVC OR ACCIDENT_SURVEY_SANITIZE)
+    # WebAssembly keeps return addresses and code out of the memory that a program can write, and
+    # its C library has no stack protector or fortified calls.
+    if(MSVC OR ACCIDENT_SURVEY_SANITIZE OR CMAKE_SYSTEM_NAME STREQUAL "WASI")
         return()
     endif()
     # Linked with the flag too: MinGW-w64's C library has no stack protector of its own, so GCC

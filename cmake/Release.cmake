@@ -12,6 +12,12 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(writers ${PROJECT_SOURCE_DIR}/packaging/writers)
 set(contents ${PROJECT_SOURCE_DIR}/packaging/contents)
 
+# The WebAssembly downloads are single files, each made whole by a writer of its own.
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+    include(${PROJECT_SOURCE_DIR}/cmake/WebRelease.cmake)
+    return()
+endif()
+
 # A download holds others' code, linked into the program: their notices are taken from the
 # linker's map of the program, so that they name exactly what went in.
 set(linkMap ${PROJECT_BINARY_DIR}/accident-survey.map)

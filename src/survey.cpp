@@ -33,16 +33,26 @@ namespace {
 
 // Only the stream's own extraction judges the line: "12 apples" yields 12 and "3.9" yields 3,
 // while a line without a leading number, or one outside the 32-bit range, fails.
+bool parseCount(const std::string& tempInput, std::int32_t& accidents) {
+    std::stringstream parser(tempInput);
+    parser >> accidents;
+    return !parser.fail();
+}
+
 bool extractCount(const std::string& tempInput, std::int32_t& accidents) {
     accidents = 0;
+#if defined(__cpp_exceptions)
     try {
-        std::stringstream parser(tempInput);
-        parser >> accidents;
-        return !parser.fail();
+        return parseCount(tempInput, accidents);
     } catch (const std::bad_alloc&) {
         // The parser works on a copy of the line, and a long line may leave no room for one.
         failUnanswered("out of memory");
     }
+#else
+    // A C++ library built without exceptions (WebAssembly's) ends the program itself when memory
+    // runs out, as nothing could catch it.
+    return parseCount(tempInput, accidents);
+#endif
 }
 
 void writeLine(const char* text) {

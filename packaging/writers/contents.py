@@ -1,6 +1,7 @@
 """packaging/contents, the table of every file that any download holds: where each comes from, its
 mode, and where it goes in each kind of download. Run, it prints where the files of KIND
-(linux-archive, windows-archive, debian, rpm, windows-installer) go, a line each.
+(linux-archive, windows-archive, debian, rpm, windows-installer, web-page, wasi-program) go, a
+line each.
 """
 
 import collections
@@ -10,7 +11,7 @@ import sys
 
 import tools
 
-KINDS = ("linux-archive", "windows-archive", "debian", "rpm", "windows-installer")
+KINDS = ("linux-archive", "windows-archive", "debian", "rpm", "windows-installer", "web-page", "wasi-program")
 
 Entry = collections.namedtuple("Entry", "source mode places")
 

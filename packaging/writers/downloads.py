@@ -1,7 +1,7 @@
 """The release's list of downloads, as a build writes it into its folder (release-downloads): a line
 a download, "<target, or - for the release as a whole> <kind> <file name>". Run, it prints the
-names of the downloads of KIND (archive, debian, rpm, windows-installer, bill-of-materials,
-source, buildinfo or checksums), of TARGET only where one is given, or of every download, a line
+names of the downloads of KIND (archive, debian, rpm, windows-installer, web-page, wasi-program,
+bill-of-materials, source, buildinfo or checksums), of TARGET only where one is given, or of every download, a line
 each.
 """
 

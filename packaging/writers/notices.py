@@ -45,6 +45,12 @@ COMPONENTS = (
     Component(r"^mingw-w64-.*-dev$", r"^lib(win)?pthread\.a$", "winpthreads, of mingw-w64",
               ("expat", "BSD-3-clause-Lockless"), (), False),
     Component(r"^mingw-w64-.*-dev$", "", "mingw-w64 runtime", ("ZPL-2.1",), (), False),
+    # WebAssembly's: the WASI C library, and LLVM's C++ library and compiler runtime.
+    Component(r"^wasi-libc$", "", "WASI C library (wasi-libc)", ("CC0-1.0",), ("CC0-1.0",), False),
+    Component(r"^libc\+\+(abi)?-[0-9]+-dev-wasm32$", "", "LLVM C++ library (libc++ and libc++abi)",
+              ("APACHE-2-LLVM-EXCEPTIONS",), (), False),
+    Component(r"^libclang-rt-[0-9]+-dev-wasm32$", "", "LLVM compiler runtime (compiler-rt builtins)",
+              ("APACHE-2-LLVM-EXCEPTIONS",), (), False),
 )
 
 LICENSE_NOTES = {
@@ -66,6 +72,10 @@ SPDX_IDS = {
     "ISC": "ISC",
     "BSD-3-clause": "BSD-3-Clause",
     "BSD-3-clause-Lockless": "BSD-3-Clause",
+    "CC0-1.0": "CC0-1.0",
+    "Apache-2.0": "Apache-2.0",
+    "APACHE-2-LLVM-EXCEPTIONS": "Apache-2.0 WITH LLVM-exception",
+    "BSD-2-clause": "BSD-2-Clause",
 }
 
 

@@ -2,7 +2,8 @@
 <download>.spdx.json, its bill of materials as an SPDX 2.3 document: the download with its
 SHA-256, which CONTAINS the program, which has each component linked into it (STATIC_LINK): the
 Debian package it came from, with its version, a package URL a vulnerability scanner can match,
-the source package it was built from, and its license. COMPONENTS is the notices' record of them
+the source package it was built from, and its license (or, for the web page's terminal, the npm
+package, with npm's package URL). COMPONENTS is the notices' record of them
 (notices.py), with the program's license expression and the text of each license that SPDX has no
 identifier for. HOLDER is the program's copyright holder and SUPPLIER its developers as SPDX names
 an organization; the document's time is EPOCH, so that a rebuild writes the same bytes.
@@ -22,7 +23,29 @@ def purl(package, version, architecture):
     return "pkg:deb/debian/%s@%s?arch=%s" % (package, urllib.parse.quote(version, safe=".~"), architecture)
 
 
+def npm_package(number, component):
+    """A component that came from npm, by the lockfile: its package URL is npm's."""
+    return {
+        "SPDXID": "SPDXRef-Component-%d" % number,
+        "name": component["package"],
+        "versionInfo": component["version"],
+        "supplier": "NOASSERTION",
+        "downloadLocation": "NOASSERTION",
+        "filesAnalyzed": False,
+        "licenseConcluded": component["license"],
+        "licenseDeclared": component["license"],
+        "copyrightText": "NOASSERTION",
+        "externalRefs": [{"referenceCategory": "PACKAGE-MANAGER", "referenceType": "purl",
+                          "referenceLocator": "pkg:npm/%s@%s" % (urllib.parse.quote(component["package"], safe=""),
+                                                                 component["version"])}],
+        "comment": "%s, as the npm package %s %s holds it" % (component["component"], component["package"],
+                                                              component["version"]),
+    }
+
+
 def component_package(number, component):
+    if component.get("ecosystem") == "npm":
+        return npm_package(number, component)
     source = "%s %s" % (component["source"], component["sourceVersion"])
     return {
         "SPDXID": "SPDXRef-Component-%d" % number,
@@ -62,8 +85,13 @@ def document(download, checksum, record, name, version, holder, supplier, epoch)
     ]
     for number, component in enumerate(record["packages"], 1):
         packages.append(component_package(number, component))
-        relationships.append({"spdxElementId": "SPDXRef-Program", "relationshipType": "STATIC_LINK",
-                              "relatedSpdxElement": "SPDXRef-Component-%d" % number})
+        # The page holds its terminal beside the program; everything else is linked into the program.
+        if component.get("ecosystem") == "npm":
+            relationships.append({"spdxElementId": "SPDXRef-Download", "relationshipType": "CONTAINS",
+                                  "relatedSpdxElement": "SPDXRef-Component-%d" % number})
+        else:
+            relationships.append({"spdxElementId": "SPDXRef-Program", "relationshipType": "STATIC_LINK",
+                                  "relatedSpdxElement": "SPDXRef-Component-%d" % number})
     extracted = [{"licenseId": identifier, "name": identifier[len("LicenseRef-"):], "extractedText": text,
                   "comment": "As the copyright file of the Debian package that holds the component gives it"}
                  for identifier, text in record["extractedLicenses"].items()]

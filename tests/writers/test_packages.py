@@ -18,10 +18,10 @@ spdx = writers_under_test.load("spdx")
 stage = writers_under_test.load("stage")
 windows_installer = writers_under_test.load("windows_installer")
 
-TABLE = """# from   mode  linux-archive        windows-archive   debian               rpm                                   windows-installer
-:program   0755  bin/example          bin/example.exe   usr/bin/example      usr/bin/example                       example.exe
-README.md  0644  share/doc/README.md  README.md         -                    usr/share/doc/example/README.md       -
-LICENSE    0644  share/doc/LICENSE    LICENSE           -                    usr/share/licenses/example/LICENSE    LICENSE
+TABLE = """# from   mode  linux-archive        windows-archive   debian               rpm                                   windows-installer  web-page  wasi-program
+:program   0755  bin/example          bin/example.exe   usr/bin/example      usr/bin/example                       example.exe        -         module
+README.md  0644  share/doc/README.md  README.md         -                    usr/share/doc/example/README.md       -                  -         -
+LICENSE    0644  share/doc/LICENSE    LICENSE           -                    usr/share/licenses/example/LICENSE    LICENSE            -         LICENSE
 """
 
 

@@ -133,7 +133,7 @@ if __name__ == "__main__":
 class DesktopTest(unittest.TestCase):
     def entries(self, *places):
         with tempfile.NamedTemporaryFile("w", suffix=".contents") as table:
-            table.write("".join(":desktop-entry 0644 - - %s %s -\n" % pair for pair in places))
+            table.write("".join(":desktop-entry 0644 - - %s %s - - -\n" % pair for pair in places))
             table.flush()
             return contents.read(table.name)
 

@@ -1,0 +1,350 @@
+// The browsers that the page is tested in, each behind the same small driver: Chromium (Debian's),
+// as a desktop and as a phone, and Firefox ESR, through puppeteer-core (the DevTools protocol and
+// WebDriver BiDi); WebKitGTK, the engine of Safari's family, through its WebDriver
+// (WebKitWebDriver, in an Xvfb display of its own). A driver opens a page, types as a person does
+// (key by key), presses keys and chords, pastes, taps, runs a function in the page, reads what
+// assistive technology reads of an element, and says what went wrong in the page: errors on its
+// console, failed requests, requests to another host.
+import { spawn } from "node:child_process";
+import net from "node:net";
+import { existsSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import puppeteer from "puppeteer-core";
+
+const chromiumFlags = [
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+];
+// Chromium refuses to start as root with its sandbox on; the project's users are not root.
+const asRoot = process.getuid?.() === 0;
+
+export const browserNames = ["chromium", "phone", "firefox", "webkit"];
+
+function pageRequestAllowed(url, allowedOrigin) {
+    return url.startsWith("data:") || url.startsWith("file:") || url.startsWith(allowedOrigin);
+}
+
+// A paste as the terminal's input gets it, made in the page: an event that carries the text.
+function syntheticPaste(evaluate, text) {
+    return evaluate((pasted) => {
+        const data = new DataTransfer();
+        data.setData("text/plain", pasted);
+        const target = document.querySelector(".xterm-helper-textarea");
+        target.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+    }, text);
+}
+
+// What a person's keys send, by the names the tests use.
+const keys = { Enter: "Enter", Backspace: "Backspace", Escape: "Escape" };
+
+async function puppeteerBrowser(name, executable) {
+    const profile = mkdtempSync(join(tmpdir(), "survey-browser-"));
+    const options =
+        name === "firefox"
+            ? { browser: "firefox", executablePath: executable, headless: true, userDataDir: profile }
+            : {
+                  executablePath: executable,
+                  headless: true,
+                  userDataDir: profile,
+                  args: [...chromiumFlags, ...(asRoot ? ["--no-sandbox"] : [])],
+              };
+    const browser = await puppeteer.launch(options);
+    return {
+        async newPage(allowedOrigin) {
+            const page = await browser.newPage();
+            if (name === "phone") {
+                await page.emulate({
+                    viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+                    userAgent:
+                        "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36",
+                });
+            }
+            const problems = [];
+            page.on("console", (message) => {
+                if (message.type() === "error") {
+                    problems.push(`console error: ${message.text()}`);
+                }
+            });
+            page.on("pageerror", (error) => problems.push(`uncaught: ${error.message}`));
+            page.on("requestfailed", (request) => problems.push(`failed request: ${request.url().slice(0, 80)}`));
+            page.on("request", (request) => {
+                if (!pageRequestAllowed(request.url(), allowedOrigin)) {
+                    problems.push(`request to another host: ${request.url().slice(0, 80)}`);
+                }
+            });
+            let dialogs = [];
+            let answer = false;
+            page.on("dialog", async (dialog) => {
+                dialogs.push(dialog.type());
+                await (answer ? dialog.accept() : dialog.dismiss());
+            });
+            return {
+                open: (url) => page.goto(url),
+                evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+                async type(text) {
+                    if (name === "phone") {
+                        // A phone's on-screen keyboard sends its text as inserted text, not as keys.
+                        await page.keyboard.sendCharacter(text);
+                    } else {
+                        await page.keyboard.type(text, { delay: 15 });
+                    }
+                },
+                press: (key) => page.keyboard.press(keys[key] ?? key),
+                async chord(letter) {
+                    await page.keyboard.down("Control");
+                    await page.keyboard.press(letter);
+                    await page.keyboard.up("Control");
+                },
+                async paste(text) {
+                    if (name !== "firefox") {
+                        return syntheticPaste(page.evaluate.bind(page), text);
+                    }
+                    // Firefox hands a page's own paste event no data: the text goes through its
+                    // clipboard, and Ctrl+V pastes it.
+                    await page.evaluate((pasted) => navigator.clipboard.writeText(pasted), text);
+                    await page.keyboard.down("Control");
+                    await page.keyboard.press("v");
+                    await page.keyboard.up("Control");
+                },
+                async tap(selector) {
+                    const box = await (await page.$(selector)).boundingBox();
+                    const at = [box.x + box.width / 2, box.y + box.height / 2];
+                    await (name === "phone" ? page.touchscreen.tap(...at) : page.mouse.click(...at));
+                },
+                // The text of the element's accessibility subtree, as a screen reader gets it:
+                // Chromium's accessibility tree where the driver can read it, else the DOM's text.
+                async spoken(selector) {
+                    if (name === "firefox") {
+                        return page.$eval(selector, (element) => element.textContent);
+                    }
+                    const tree = await page.accessibility.snapshot({ root: await page.$(selector), interestingOnly: false });
+                    const texts = [];
+                    const walk = (node) => {
+                        if (node.role === "StaticText") {
+                            texts.push(node.name);
+                            return;
+                        }
+                        (node.children ?? []).forEach(walk);
+                    };
+                    walk(tree);
+                    return texts.join("");
+                },
+                // Leaves the page by reloading it, answering the question a page may ask first;
+                // says which questions were asked.
+                async leave(accept) {
+                    dialogs = [];
+                    answer = accept;
+                    page.evaluate(() => window.location.reload()).catch(() => {});
+                    await new Promise((resolve) => setTimeout(resolve, 1000));
+                    return dialogs;
+                },
+                // Clicks the element, answering the question that the page may ask then; says
+                // whether it asked one.
+                async clickAnswering(selector, accept) {
+                    dialogs = [];
+                    answer = accept;
+                    await page.click(selector);
+                    await new Promise((resolve) => setTimeout(resolve, 300));
+                    return dialogs.length > 0;
+                },
+                problems: () => problems,
+                close: () => page.close(),
+            };
+        },
+        async close() {
+            await browser.close();
+            rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// The paths that match a pattern whose one wildcard is a folder's name.
+function globSync(pattern) {
+    const [before, after] = pattern.split("*");
+    return readdirSync(before)
+        .map((folder) => before + folder + after)
+        .filter((path) => existsSync(path));
+}
+
+// A free TCP port on the loopback, for a server that cannot be told to pick one itself.
+function freePort() {
+    return new Promise((resolve, reject) => {
+        const server = net.createServer();
+        server.listen(0, "127.0.0.1", () => {
+            const { port } = server.address();
+            server.close(() => resolve(port));
+        });
+        server.on("error", reject);
+    });
+}
+
+// Starts a program and resolves once it has written a line that matches ready to its output.
+function started(command, args, ready, environment) {
+    return new Promise((resolve, reject) => {
+        const child = spawn(command, args, { env: { ...process.env, ...environment }, stdio: ["ignore", "pipe", "pipe"] });
+        let seen = "";
+        const look = (data) => {
+            seen += data;
+            const found = seen.match(ready);
+            if (found) {
+                resolve({ child, found });
+            }
+        };
+        child.stdout.on("data", look);
+        child.stderr.on("data", look);
+        child.on("exit", (status) => reject(new Error(`${command} ended (${status}) before it was ready: ${seen}`)));
+    });
+}
+
+// The server child once it answers at url, or null if it ends first; it says nothing when ready.
+async function answering(child, url) {
+    let ended = false;
+    child.on("exit", () => {
+        ended = true;
+    });
+    const end = Date.now() + 10000;
+    while (!ended && Date.now() < end) {
+        try {
+            if ((await fetch(url)).ok) {
+                return child;
+            }
+        } catch {
+            // Not listening yet.
+        }
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    child.kill();
+    return null;
+}
+
+const webDriverKeys = { Enter: "\uE007", Backspace: "\uE003", Escape: "\uE00C", Control: "\uE009" };
+
+// WebKitGTK's MiniBrowser, driven by WebDriver's classic protocol over HTTP.
+async function webKitBrowser() {
+    const display = await started("Xvfb", ["-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], /^(\d+)\n/m);
+    let driver = null;
+    let base = null;
+    for (let attempt = 0; driver === null; attempt++) {
+        const port = await freePort();
+        base = `http://127.0.0.1:${port}`;
+        driver = await answering(
+            spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
+                env: { ...process.env, DISPLAY: `:${display.found[1]}` },
+                stdio: "ignore",
+            }),
+            `${base}/status`,
+        );
+        // Another program took the port between the look and the start.
+        if (driver === null && attempt === 2) {
+            display.child.kill();
+            throw new Error("WebKitWebDriver did not start");
+        }
+    }
+    async function call(method, path, body) {
+        const response = await fetch(base + path, {
+            method,
+            headers: { "Content-Type": "application/json" },
+            body: body === undefined ? undefined : JSON.stringify(body),
+        });
+        const answer = await response.json();
+        if (answer.value?.error) {
+            throw new Error(`WebDriver ${method} ${path}: ${answer.value.error}: ${answer.value.message}`);
+        }
+        return answer.value;
+    }
+    // WebKitGTK's own browser, which its WebDriver starts; Debian keeps it with the library.
+    const [binary] = globSync("/usr/lib/*/webkit2gtk-4.1/MiniBrowser");
+    const browserOptions = { binary, args: ["--automation"] };
+    return {
+        async newPage() {
+            const session = await call("POST", "/session", {
+                capabilities: {
+                    alwaysMatch: { "webkitgtk:browserOptions": browserOptions, unhandledPromptBehavior: "ignore" },
+                },
+            });
+            const at = `/session/${session.sessionId}`;
+            const keyActions = (steps) => call("POST", `${at}/actions`, { actions: [{ type: "key", id: "keys", actions: steps }] });
+            // A found element is an object whose one value is its reference.
+            const element = async (selector) =>
+                Object.values(await call("POST", `${at}/element`, { using: "css selector", value: selector }))[0];
+            return {
+                open: (url) => call("POST", `${at}/url`, { url }),
+                evaluate: (fn, ...args) =>
+                    call("POST", `${at}/execute/sync`, { script: `return (${fn.toString()}).apply(null, arguments)`, args }),
+                async type(text) {
+                    const steps = [];
+                    for (const character of text) {
+                        steps.push({ type: "keyDown", value: character }, { type: "keyUp", value: character }, { type: "pause", duration: 15 });
+                    }
+                    await keyActions(steps);
+                },
+                press: (key) =>
+                    keyActions([
+                        { type: "keyDown", value: webDriverKeys[key] ?? key },
+                        { type: "keyUp", value: webDriverKeys[key] ?? key },
+                    ]),
+                chord: (letter) =>
+                    keyActions([
+                        { type: "keyDown", value: webDriverKeys.Control },
+                        { type: "keyDown", value: letter },
+                        { type: "keyUp", value: letter },
+                        { type: "keyUp", value: webDriverKeys.Control },
+                    ]),
+                paste(text) {
+                    return syntheticPaste(this.evaluate, text);
+                },
+                async tap(selector) {
+                    await call("POST", `${at}/element/${await element(selector)}/click`, {});
+                },
+                async spoken(selector) {
+                    return this.evaluate((chosen) => document.querySelector(chosen).textContent, selector);
+                },
+                // WebDriver's navigation answers a page's question before leaving itself, so whether
+                // the page asks cannot be seen here.
+                leave: async () => null,
+                async clickAnswering(selector, accept) {
+                    await this.tap(selector);
+                    try {
+                        await call("POST", `${at}/alert/${accept ? "accept" : "dismiss"}`, {});
+                        return true;
+                    } catch {
+                        return false;
+                    }
+                },
+                // Errors and requests are not reported by WebDriver's classic protocol; the page's
+                // own policy (default-src 'none') refuses any request elsewhere.
+                problems: () => [],
+                close: () => call("DELETE", at),
+            };
+        },
+        async close() {
+            driver.kill();
+            display.child.kill();
+        },
+    };
+}
+
+// The first of the programs found on PATH.
+function onPath(...programs) {
+    for (const program of programs) {
+        for (const folder of (process.env.PATH ?? "").split(":")) {
+            const path = join(folder, program);
+            if (existsSync(path)) {
+                return path;
+            }
+        }
+    }
+    throw new Error(`none of ${programs.join(", ")} is on PATH`);
+}
+
+export async function openBrowser(name) {
+    if (name === "webkit") {
+        return webKitBrowser();
+    }
+    return puppeteerBrowser(name, name === "firefox" ? onPath("firefox-esr", "firefox") : onPath("chromium"));
+}

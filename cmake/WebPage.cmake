@@ -2,19 +2,25 @@
 # runtimes (accident-survey.wasm), and the program again with the page's closing wait
 # (accident-survey-page), its blocking calls made resumable by binaryen's asyncify and put with the
 # page's code (src/web/) and the terminal, xterm.js, into one HTML file, accident-survey.html, by
-# packaging/writers/web_page.py. xterm.js comes from npm (package-lock.json: npm ci); the source
-# archive carries what the page takes of it. The page's notices are made from its program's link
+# packaging/writers/web_page.py. xterm.js comes from npm (cmake/Terminal.cmake). The page's notices are made from its program's link
 # map, as a release's are (notices.py), with llvm-dwarfdump, which reads WebAssembly's debugging
 # information.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(ACCIDENT_SURVEY_WASM_OPT wasm-opt REQUIRED)
 find_program(ACCIDENT_SURVEY_DWARF_READER llvm-dwarfdump-14 REQUIRED)
-set(ACCIDENT_SURVEY_XTERM ${PROJECT_SOURCE_DIR}/node_modules/@xterm/xterm CACHE PATH "xterm.js's npm package")
+include(${PROJECT_SOURCE_DIR}/cmake/Terminal.cmake)
+set(ACCIDENT_SURVEY_XTERM ${PROJECT_SOURCE_DIR}/${accidentSurveyTerminalPackage} CACHE PATH "xterm.js's npm package")
 if(NOT EXISTS ${ACCIDENT_SURVEY_XTERM}/lib/xterm.mjs)
     message(FATAL_ERROR "The page needs xterm.js, which is not in ${ACCIDENT_SURVEY_XTERM}: run npm ci in "
         "${PROJECT_SOURCE_DIR}, then configure again.")
 endif()
 set(writers ${PROJECT_SOURCE_DIR}/packaging/writers)
+# The tools that write the WebAssembly, for the release's buildinfo.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/web-toolchain CONTENT "compiler ${CMAKE_CXX_COMPILER}
+target ${CMAKE_CXX_COMPILER_TARGET}
+optimizer ${ACCIDENT_SURVEY_WASM_OPT}
+dwarf-reader ${ACCIDENT_SURVEY_DWARF_READER}
+")
 # Names are left out of what ships: a module's name section is for debugging it.
 target_link_options(accident-survey PRIVATE LINKER:--strip-all)
 

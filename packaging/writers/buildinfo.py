@@ -8,7 +8,8 @@ architecture; the environment that scripts/release fixes (the time every file ca
 SOURCE_DATE_EPOCH, the time zone and the locale); and in Installed-Build-Depends the exact version
 of every Debian package that writes a byte of a download, or a library it writes a package format
 through: for each target of cmake/Targets.cmake its compiler, C library, C++ library, GCC runtime
-and binutils, the tools that write the files and packages, the libraries they load, and the
+and binutils, and for the target web (build-release-web) its compiler, linker and libraries and
+binaryen's wasm-opt; the tools that write the files and packages, the libraries they load, and the
 Python that runs the writers. No date, path or host
 name, so that a rebuild writes it the same.
 """
@@ -73,6 +74,24 @@ def toolchain_packages(target):
     return packages
 
 
+def web_toolchain_packages(build):
+    """The packages of what built the WebAssembly downloads in build, as its web-toolchain names them:
+    the compiler, its linker, the WASI C library, the C++ library and the compiler's runtime linked
+    into the program, wasm-opt, which makes the page's program resumable, and llvm-dwarfdump, which
+    reads what the notices name."""
+    tools_named = dict(line.split(" ", 1) for line in tools.read_text(os.path.join(build, "web-toolchain")).splitlines())
+    compiler, target = tools_named["compiler"], "--target=" + tools_named["target"]
+    packages = packages_with_libraries(compiler)
+    linker = tools.run(compiler, target, "-print-prog-name=wasm-ld").strip()
+    packages.extend(packages_with_libraries(linker if "/" in linker else program_path(linker)))
+    for library in ("libc.a", "libc++.a", "libc++abi.a"):
+        packages.append(tools.owning_package(tools.run(compiler, target, "-print-file-name=" + library).strip()))
+    packages.append(tools.owning_package(tools.run(compiler, target, "-print-libgcc-file-name").strip()))
+    for tool in ("optimizer", "dwarf-reader"):
+        packages.extend(packages_with_libraries(tools_named[tool]))
+    return packages
+
+
 def installed_version(package, architecture):
     """The version of package installed for the build's own architecture, or for all."""
     for line in tools.run("dpkg-query", "-W", "-f=${Architecture} ${Version}\\n", package).splitlines():
@@ -113,6 +132,7 @@ def main(arguments):
         packages.update(packages_with_libraries(program_path(program)))
     for target in targets:
         packages.update(toolchain_packages(target))
+    packages.update(web_toolchain_packages(os.path.join(source_dir, "build-release-web")))
     depends = ["%s (= %s)" % (package, installed_version(package, build_architecture)) for package in sorted(packages)]
     architectures = [target.debian for target in targets if target.debian]
     (buildinfo,) = release_downloads.names(downloads, "buildinfo")

@@ -229,6 +229,34 @@ function(rpm_package_tests archive runner)
     endforeach()
 endfunction()
 
+# The web downloads: the program for WASI runtimes under Node's node:wasi with the pipe-level table,
+# and as README runs it;
+# the page in each browser (web/browsers.mjs), from disk and from a server on 127.0.0.1, answered as a
+# person answers it and compared with what the first target's program, this machine's, shows at a
+# terminal; each one's bill of materials against its notices.
+function(web_download_tests)
+    find_program(ACCIDENT_SURVEY_NODE node REQUIRED)
+    set(web ${CMAKE_CURRENT_SOURCE_DIR}/web)
+    accident_survey_wasi_program(wasiProgram)
+    accident_survey_web_page(webPage)
+    release_pipe_tests(wasi release ${ACCIDENT_SURVEY_NODE} --no-warnings ${web}/run-wasi.mjs ${dist}/${wasiProgram})
+    release_test(release.wasi.readme-command NEEDS none
+        COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/readme-command.py ${PROJECT_SOURCE_DIR}/README.md ${dist}
+            ${wasiProgram} ${sample})
+    accident_survey_archive_base(${firstTarget} firstArchive)
+    foreach(browser IN ITEMS chromium phone firefox webkit)
+        foreach(origin IN ITEMS file server)
+            release_test(release.web-page.${browser}.${origin} TIMEOUT 300
+                COMMAND ${ACCIDENT_SURVEY_NODE} ${web}/page-test.mjs ${browser} ${origin} ${dist}/${webPage}
+                    ${unpacked}/${firstArchive}/bin/accident-survey)
+        endforeach()
+    endforeach()
+    string(REGEX REPLACE "\\.[a-z]+$" "" wasiFolder "${wasiProgram}")
+    string(REGEX REPLACE "\\.[a-z]+$" "" pageFolder "${webPage}")
+    bill_of_materials_test(wasi ${wasiProgram} ${unpacked}/${wasiFolder}/NOTICES)
+    bill_of_materials_test(web-page ${webPage} ${unpacked}/${pageFolder}/notices)
+endfunction()
+
 # The Debian package of the first target, this machine's: every RPM package shares its summary and
 # description, and it is installed in a fresh root.
 list(GET accidentSurveyTargets 0 firstTarget)
@@ -264,13 +292,17 @@ foreach(target IN LISTS accidentSurveyTargets)
     rpm_package_tests(${archive} "${runner}")
 endforeach()
 
+web_download_tests()
+
 # The Windows tests need the Wine prefix, which is made once the downloads are unpacked.
 set_tests_properties(windows.prefix PROPERTIES FIXTURES_REQUIRED release RESOURCE_LOCK wine)
 release_test(release.downloads NEEDS none SETS_UP release
-    COMMAND ${releaseScripts}/unpack-downloads.sh ${PROJECT_BINARY_DIR}/release-downloads ${dist} ${unpacked})
+    COMMAND ${releaseScripts}/unpack-downloads.sh ${PROJECT_BINARY_DIR}/release-downloads ${dist} ${unpacked}
+        ${contents})
 release_test(release.buildinfo
     COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-buildinfo.py ${PROJECT_BINARY_DIR}/release-downloads
-        ${dist} ${PROJECT_VERSION} cmake dpkg-deb tar gzip rpmbuild wixl msibuild faketime /usr/bin/python3 ${compilers})
+        ${dist} ${PROJECT_VERSION} cmake dpkg-deb tar gzip rpmbuild wixl msibuild faketime /usr/bin/python3 ${compilers}
+        clang++-14 wasm-opt)
 release_test(release.contents
     COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-contents.py ${contents} ${PROJECT_BINARY_DIR}/release-downloads
         ${PROJECT_SOURCE_DIR} ${unpacked})

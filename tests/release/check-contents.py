@@ -17,7 +17,7 @@ import contents  # noqa: E402
 import downloads  # noqa: E402
 import tools  # noqa: E402
 
-EXTENSIONS = (".tar.gz", ".zip", ".deb", ".rpm", ".msi")
+EXTENSIONS = (".tar.gz", ".zip", ".deb", ".rpm", ".msi", ".html", ".wasm")
 
 
 def unpacked_root(unpacked, download, name):

@@ -10,7 +10,9 @@ terms, and each LicenseRef- among them has its text. And the rules of SPDX 2.3 a
 minimum elements that matter here: the fields that SPDX 2.3 requires of the document and
 of each package, identifiers that are unique and well formed, every relationship between elements
 that are there, a creating tool with its version, a supplier and a version for every package, and
-for each component the package URL of its Debian package and the source package it was built from.
+for each component the package URL of its Debian package and the source package it was built from,
+or, for what a web page holds beside its program (its terminal), npm's package URL, as its notices
+name it.
 """
 
 import datetime
@@ -76,8 +78,15 @@ def main():
     check(packages.get("SPDXRef-Program", {}).get("licenseDeclared") == "MIT", "the program is not MIT")
 
     failures.extend(spdx_rule_failures(document))
+    contained = {}
     for key, package in packages.items():
-        if key.startswith("SPDXRef-Component-"):
+        if key.startswith("SPDXRef-Component-") and ("SPDXRef-Download", "CONTAINS", key) in relations:
+            # What the page holds beside its program, from npm: its terminal.
+            wanted = "pkg:npm/%s@%s" % (quote(package["name"], safe=""), package["versionInfo"])
+            locators = [ref.get("referenceLocator", "") for ref in package.get("externalRefs", [])]
+            check(locators == [wanted], "%s has no purl %s" % (key, wanted))
+            contained[(package["name"], package["versionInfo"])] = package
+        elif key.startswith("SPDXRef-Component-"):
             wanted = "pkg:deb/debian/%s@%s?arch=" % (package["name"], quote(package["versionInfo"], safe=".~"))
             locators = [ref.get("referenceLocator", "") for ref in package.get("externalRefs", [])
                         if ref.get("referenceType") == "purl"]
@@ -95,9 +104,13 @@ def main():
                 name, version = package.split(" ")
                 named.add((found.group(1), name, version))
     check(named and named == set(linked), "links %s, while the notices name %s" % (sorted(linked), sorted(named)))
+    notices_text = open(notices_file, encoding="utf-8").read()
+    held = set(re.findall(r"^==== The terminal: \S+ (\S+), from npm's package (\S+)", notices_text, re.M))
+    check(held == {(version, name) for name, version in contained},
+          "holds %s from npm, while the notices name %s" % (sorted(contained), sorted(held)))
     terms = set(whole.get("licenseDeclared", "").split(" AND "))
     check("MIT" in terms, "the download's license has no MIT")
-    for key, package in linked.items():
+    for key, package in list(linked.items()) + list(contained.items()):
         missing = set(package["licenseDeclared"].split(" AND ")) - terms
         check(not missing, "the download's license has nothing of %s's %s" % (key[1], " AND ".join(sorted(missing))))
     texts = {info["licenseId"]: info.get("extractedText", "") for info in document.get("hasExtractedLicensingInfos", [])}

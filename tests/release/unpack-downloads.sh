@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# Usage: unpack-downloads.sh DOWNLOADS DIST UNPACKED
+# Usage: unpack-downloads.sh DOWNLOADS DIST UNPACKED CONTENTS
 # Checks that DIST holds exactly the downloads that DOWNLOADS (a build's release-downloads) names,
 # the source archive only where it was built from a git checkout; that SHA256SUMS lists every
 # other one and that their checksums hold; and that each archive holds nothing outside its one top
 # folder, named as the archive. Unpacks each archive, Debian, RPM and Windows Installer package
 # into UNPACKED, anew (a package into a folder named as it, a Windows Installer package's with
-# -installer after it, since its archive's top folder has its name; check-contents.py checks what
-# each holds), and lays out UNPACKED/empty-root with nothing in it but the program of the first target,
+# -installer after it, since its archive's top folder has its name), and the web page and the
+# program for WASI runtimes into a folder of each part that packaging/contents (CONTENTS) gives
+# them (check-contents.py checks what each holds), and lays out UNPACKED/empty-root with nothing in it but the program of the first target,
 # which is this machine's.
 set -euo pipefail
-downloads=$1 dist=$2 unpacked=$3
+downloads=$1 dist=$2 unpacked=$3 contents=$4
+tests_dir=$(dirname "${BASH_SOURCE[0]}")
 status=0
 
 # The downloads of a kind, or all of them.
 named() {
-    python3 "$(dirname "${BASH_SOURCE[0]}")/../../packaging/writers/downloads.py" --downloads "$downloads" \
+    python3 "$tests_dir/../../packaging/writers/downloads.py" --downloads "$downloads" \
         ${1:+--kind "$1"}
 }
 expected=$(named | grep -vxF "$(named source)")
@@ -49,6 +51,7 @@ while read -r target kind download; do
     debian) dpkg-deb -x "$dist/$download" "$unpacked/${download%.deb}" ;;
     rpm) mkdir "$unpacked/${download%.rpm}" && (cd "$unpacked/${download%.rpm}" && rpm2cpio "$dist/$download" | cpio -id --quiet) ;;
     windows-installer) msiextract -C "$unpacked/${download%.msi}-installer" "$dist/$download" >/dev/null ;;
+    web-page | wasi-program) "$tests_dir/unpack-single-file.py" "$contents" "$dist/$download" "$unpacked/${download%.*}" ;;
     esac
     if [ "$target $kind" = "$first_target archive" ]; then
         mkdir "$unpacked/empty-root"

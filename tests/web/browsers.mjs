@@ -42,17 +42,21 @@ function syntheticPaste(evaluate, text) {
 // What a person's keys send, by the names the tests use.
 const keys = { Enter: "Enter", Backspace: "Backspace", Escape: "Escape" };
 
+// How Chromium is started: without its background traffic, which a closed network refuses.
+export function chromiumOptions() {
+    return { args: [...chromiumFlags, ...(asRoot ? ["--no-sandbox"] : [])] };
+}
+
+export function chromiumExecutable() {
+    return onPath("chromium");
+}
+
 async function puppeteerBrowser(name, executable) {
     const profile = mkdtempSync(join(tmpdir(), "survey-browser-"));
     const options =
         name === "firefox"
             ? { browser: "firefox", executablePath: executable, headless: true, userDataDir: profile }
-            : {
-                  executablePath: executable,
-                  headless: true,
-                  userDataDir: profile,
-                  args: [...chromiumFlags, ...(asRoot ? ["--no-sandbox"] : [])],
-              };
+            : { executablePath: executable, headless: true, userDataDir: profile, ...chromiumOptions() };
     const browser = await puppeteer.launch(options);
     return {
         async newPage(allowedOrigin) {
@@ -346,5 +350,5 @@ export async function openBrowser(name) {
     if (name === "webkit") {
         return webKitBrowser();
     }
-    return puppeteerBrowser(name, name === "firefox" ? onPath("firefox-esr", "firefox") : onPath("chromium"));
+    return puppeteerBrowser(name, name === "firefox" ? onPath("firefox-esr", "firefox") : chromiumExecutable());
 }

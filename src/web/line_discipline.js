@@ -22,8 +22,25 @@ function shown(character) {
     return code === 0x7f ? "^?" : character;
 }
 
-// screen.echo(text) shows what is typed; screen.erase(columns) takes back that many columns.
-export function lineDiscipline(screen) {
+// screen.echo(text) shows what is typed; screen.erase(columns) takes back that many columns. What
+// one input (a key, a paste) echoes is shown at once, so that a long paste costs one write.
+export function lineDiscipline(terminalScreen) {
+    let echoed = "";
+    const screen = {
+        echo(text) {
+            echoed += text;
+        },
+        erase(columns) {
+            screen.flush();
+            terminalScreen.erase(columns);
+        },
+        flush() {
+            if (echoed !== "") {
+                terminalScreen.echo(echoed);
+                echoed = "";
+            }
+        },
+    };
     const line = [];
     const ready = [];
     let waiter = null;
@@ -79,6 +96,14 @@ export function lineDiscipline(screen) {
         if (closed || signalled !== null) {
             return;
         }
+        take(data);
+        screen.flush();
+        if (ready.length > 0) {
+            wake({ input: true });
+        }
+    }
+
+    function take(data) {
         for (const character of data) {
             const signal = signalKeys.get(character);
             if (signal !== undefined) {
@@ -96,9 +121,6 @@ export function lineDiscipline(screen) {
                 return;
             }
             cooked(character);
-        }
-        if (ready.length > 0) {
-            wake({ input: true });
         }
     }
 

@@ -105,7 +105,7 @@ def main():
                 named.add((found.group(1), name, version))
     check(named and named == set(linked), "links %s, while the notices name %s" % (sorted(linked), sorted(named)))
     notices_text = open(notices_file, encoding="utf-8").read()
-    held = set(re.findall(r"^==== The terminal: \S+ (\S+), from npm's package (\S+)", notices_text, re.M))
+    held = set(re.findall(r"^==== The terminal: \S+ (\S+), from npm's package ([^\s,]+)", notices_text, re.M))
     check(held == {(version, name) for name, version in contained},
           "holds %s from npm, while the notices name %s" % (sorted(contained), sorted(held)))
     terms = set(whole.get("licenseDeclared", "").split(" AND "))

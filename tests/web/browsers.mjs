@@ -83,6 +83,7 @@ async function puppeteerBrowser(name, executable) {
             });
             let dialogs = [];
             let answer = false;
+            let devtools = null;
             page.on("dialog", async (dialog) => {
                 dialogs.push(dialog.type());
                 await (answer ? dialog.accept() : dialog.dismiss());
@@ -126,16 +127,27 @@ async function puppeteerBrowser(name, executable) {
                     if (name === "firefox") {
                         return page.$eval(selector, (element) => element.textContent);
                     }
-                    const tree = await page.accessibility.snapshot({ root: await page.$(selector), interestingOnly: false });
+                    // Node by node, down to the text of each: a long text's word boxes below it
+                    // would take seconds to fetch.
+                    if (devtools === null) {
+                        devtools = await page.createCDPSession();
+                        await devtools.send("Accessibility.enable");
+                    }
+                    const { root } = await devtools.send("DOM.getDocument", { depth: 0 });
+                    const { nodeId } = await devtools.send("DOM.querySelector", { nodeId: root.nodeId, selector });
+                    const { nodes } = await devtools.send("Accessibility.getPartialAXTree", { nodeId, fetchRelatives: false });
                     const texts = [];
-                    const walk = (node) => {
-                        if (node.role === "StaticText") {
-                            texts.push(node.name);
+                    const walk = async (node) => {
+                        if (node.role?.value === "StaticText") {
+                            texts.push(node.name?.value ?? "");
                             return;
                         }
-                        (node.children ?? []).forEach(walk);
+                        const { nodes: children } = await devtools.send("Accessibility.getChildAXNodes", { id: node.nodeId });
+                        for (const child of children) {
+                            await walk(child);
+                        }
                     };
-                    walk(tree);
+                    await walk(nodes[0]);
                     return texts.join("");
                 },
                 // Leaves the page by reloading it, answering the question a page may ask first;

@@ -82,12 +82,14 @@ async function main() {
         const page = await browser.newPage(served ? served.origin : "file:");
         const spoken = () => page.spoken("#transcript");
         const status = () => page.evaluate(() => document.getElementById("status").textContent);
+        // Waits on the region's text, which is quick to read; what a screen reader gets is
+        // compared once the wait is over. Resolves with what a screen reader then gets.
         async function waitFor(what, test) {
             const end = Date.now() + deadline;
             for (;;) {
-                const text = await spoken();
+                const text = await page.evaluate(() => document.getElementById("transcript").textContent);
                 if (await test(text)) {
-                    return text;
+                    return spoken();
                 }
                 if (Date.now() > end) {
                     throw new CaseFailed(`waited ${deadline} ms for ${what}; the page reads ${JSON.stringify(text)}`);
@@ -163,8 +165,10 @@ async function main() {
         expectEqual("the screen reader's text", ended.out + ended.err, await spoken());
     });
 
-    await onPage("Backspace, then Ctrl+C at the second question", async ({ page, statusBecomes, answer, waitFor, spoken }) => {
+    await onPage("Ctrl+U and Backspace, then Ctrl+C at the second question", async ({ page, statusBecomes, answer, waitFor, spoken }) => {
         await answer("", 0);
+        await page.type("77");
+        await page.chord("u");
         await page.type("45");
         await page.press("Backspace");
         await page.press("Enter");
@@ -192,11 +196,15 @@ async function main() {
     await onPage("an answer of 100,000 digits", async ({ waitFor, paste }) => {
         await waitFor("the first question", (t) => t.endsWith(": "));
         const long = "9".repeat(100000);
+        const pasted = Date.now();
         await paste(`${long}\n`);
         // Refused, and asked again: the program's output up to the end of the second question.
         const refused = linuxRun(`${long}\n`).out;
         const screen = typedScreen(refused.slice(0, refused.indexOf(": ", refused.indexOf(": ") + 2) + 2), [long]);
         expectEqual("the screen reader's text", screen, await waitFor("the question again", (t) => t.length >= screen.length));
+        // A page that took longer would have stopped answering the person in the meantime.
+        const took = Date.now() - pasted;
+        expectEqual("whether the question came again within 5 s", true, took < 5000 || `after ${took} ms`);
     });
 
     await onPage("leaving in the middle of the survey", async ({ page, answer, waitFor, spoken }) => {

@@ -25,8 +25,13 @@ const terminal = new Terminal({
     fontSize: 15,
 });
 terminal.open(document.getElementById("terminal"));
-// Ctrl+V pastes, as it does everywhere else in a browser, rather than being typed as a control key.
-terminal.attachCustomKeyEventHandler((event) => !(event.ctrlKey && event.key.toLowerCase() === "v"));
+let running = false;
+
+// Ctrl+V pastes, as it does everywhere else in a browser, rather than being typed as a control key;
+// once the survey has ended, Tab moves on to the rest of the page, as it does elsewhere.
+terminal.attachCustomKeyEventHandler(
+    (event) => !(event.ctrlKey && event.key.toLowerCase() === "v") && !(event.key === "Tab" && !running),
+);
 
 // As many columns as the terminal's box has room for, so that a phone shows whole lines.
 function columnsThatFit() {
@@ -52,8 +57,6 @@ const screen = {
         spoken.erase(columns);
     },
 };
-
-let running = false;
 
 window.addEventListener("beforeunload", (event) => {
     if (running) {

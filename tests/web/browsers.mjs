@@ -40,7 +40,7 @@ function syntheticPaste(evaluate, text) {
 }
 
 // What a person's keys send, by the names the tests use.
-const keys = { Enter: "Enter", Backspace: "Backspace", Escape: "Escape" };
+const keys = { Enter: "Enter", Backspace: "Backspace", Escape: "Escape", Tab: "Tab" };
 
 // How Chromium is started: without its background traffic, which a closed network refuses.
 export function chromiumOptions() {
@@ -238,7 +238,7 @@ async function answering(child, url) {
     return null;
 }
 
-const webDriverKeys = { Enter: "\uE007", Backspace: "\uE003", Escape: "\uE00C", Control: "\uE009" };
+const webDriverKeys = { Enter: "\uE007", Backspace: "\uE003", Escape: "\uE00C", Tab: "\uE004", Control: "\uE009" };
 
 // WebKitGTK's MiniBrowser, driven by WebDriver's classic protocol over HTTP.
 async function webKitBrowser() {

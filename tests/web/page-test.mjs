@@ -151,6 +151,11 @@ async function main() {
         await endKey(page);
         await statusBecomes("The survey has ended with status 0.");
         expectEqual("the screen reader's text after the key", `${report}\n`, await spoken());
+        if (!phone) {
+            // With the keyboard alone: Tab leaves the terminal for the offer to start again.
+            await page.press("Tab");
+            expectEqual("what has the focus after Tab", "again", await page.evaluate(() => document.activeElement.id));
+        }
         expectEqual("a second start, refused", true, await page.clickAnswering("#again", false));
         expectEqual("the dialogue and report, still there", `${report}\n`, await spoken());
         expectEqual("a second start, accepted", true, await page.clickAnswering("#again", true));

@@ -16,10 +16,10 @@ bool namesHold(std::string_view names, std::string_view codeset) {
 } // namespace
 
 KeyEncoding encodingOfCodeset(std::string_view codeset) {
-    for (std::size_t i = 0; i + 1 < characterSets.size(); ++i) {
-        if (namesHold(characterSets.at(i).names, codeset)) {
-            return characterSets.at(i).encoding;
+    for (const NamedCharacterSet& set : characterSets) {
+        if (namesHold(set.names, codeset)) {
+            return set.encoding;
         }
     }
-    return characterSets.back().encoding;
+    return unknownCharacterSet;
 }

@@ -195,10 +195,10 @@ Reading readKey(KeyScan& scan, unsigned char first, unsigned char& next) {
     if (first == escapeByte) {
         return readEscapeKey(scan, next);
     }
-    if (scan.encoding.eightBitControls && first == controlSequenceIntroducer) {
+    if (scan.encoding.eightBitCsi && first == controlSequenceIntroducer) {
         return readingOf(controlSequenceIsWhole(scan));
     }
-    if (scan.encoding.eightBitControls && first == singleShiftThree) {
+    if (scan.encoding.eightBitSs3 && first == singleShiftThree) {
         return readSingleShiftKey(scan);
     }
     return readCharacter(scan, first, next);

@@ -38,11 +38,13 @@ constexpr std::size_t mostShapes = 3;
 // How the terminal sends characters outside ASCII, as its character set has them (see
 // character_sets.h): the shapes of the multibyte characters, first shapeCount of shapes (a byte
 // that begins none is a character of its own, as in a Latin-1 terminal, or where Alt sets a key's
-// high bit), and whether 0x9B and 0x8F are the 8-bit controls CSI and SS3.
+// high bit), and whether 0x9B and 0x8F are the 8-bit controls CSI and SS3, each where the set has
+// no character of its own there.
 struct KeyEncoding {
     std::array<CharacterShape, mostShapes> shapes;
     std::size_t shapeCount = 0;
-    bool eightBitControls = false;
+    bool eightBitCsi = false;
+    bool eightBitSs3 = false;
 };
 
 // Whether the first count bytes of a key are the whole of it. A key that is not whole by then takes

@@ -1,8 +1,8 @@
 #include "locale_encoding.h"
 
 #include "character_sets.h"
+#include "default_codesets.h"
 
-#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -21,36 +21,31 @@ std::string usersLocaleName() {
     return "C";
 }
 
-// The locales that glibc's list of supported locales gives without a codeset, and whose
-// character set is multibyte: the codeset each stands for. ja_JP and ko_KR are listed with
-// theirs only, which these are.
-struct DefaultCodeset {
-    std::string_view locale;
-    std::string_view codeset;
-};
-
-constexpr std::array<DefaultCodeset, 6> defaultCodesets = {{
-    {"zh_CN", "gb2312"},
-    {"zh_SG", "gb2312"},
-    {"zh_TW", "big5"},
-    {"zh_HK", "big5hkscs"},
-    {"ja_JP", "eucjp"},
-    {"ko_KR", "euckr"},
-}};
+// The codeset that glibc gives a name of its locale aliases or of its list of supported locales
+// that names none: the name as it stands, modifier and all (de_DE@euro is ISO-8859-15, de_DE
+// ISO-8859-1, ja_JP EUC-JP), else the name without its modifier (zh_CN@x is zh_CN's GB2312);
+// empty for a name that neither has.
+std::string_view defaultCodeset(const std::string& locale) {
+    const std::string withoutModifier = locale.substr(0, locale.find('@'));
+    for (const std::string& name : {locale, withoutModifier}) {
+        for (const DefaultCodeset& known : defaultCodesets) {
+            if (name == known.locale) {
+                return known.codeset;
+            }
+        }
+    }
+    return {};
+}
 
 // A locale name is language[_territory][.codeset][@modifier], or a codeset alone, as macOS names
 // LC_CTYPE (and ssh passes it on); the codeset's spellings differ in case and in dashes and
 // underscores, which are left out here.
 std::string normalCodeset(const std::string& locale) {
-    const std::size_t dot = locale.find('.');
-    if (dot == std::string::npos) {
-        const std::string language = locale.substr(0, locale.find('@'));
-        for (const DefaultCodeset& known : defaultCodesets) {
-            if (language == known.locale) {
-                return std::string(known.codeset);
-            }
-        }
+    const std::string_view listed = defaultCodeset(locale);
+    if (!listed.empty()) {
+        return std::string(listed);
     }
+    const std::size_t dot = locale.find('.');
     std::string codeset;
     for (std::size_t i = dot == std::string::npos ? 0 : dot + 1; i < locale.size() && locale[i] != '@'; ++i) {
         const auto c = static_cast<unsigned char>(locale[i]);

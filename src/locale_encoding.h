@@ -6,8 +6,9 @@
 // The character set in which the user's terminal sends keys, as the user's environment names the
 // locale: the first of LC_ALL, LC_CTYPE and LANG that is set and not empty (the C locale where none
 // is). The set is the row of characterSets that names the name's codeset, however it is spelt
-// (en_US.UTF-8, C.utf8, de_DE.UTF-8@euro, ja_JP.eucJP), or for a name without one the set that
-// glibc's list of supported locales gives it (zh_TW is Big5); else one byte a character. It is read
+// (en_US.UTF-8, C.utf8, de_DE.UTF-8@euro, ja_JP.eucJP), or for a name without one, and for an
+// alias, the set that glibc gives it (zh_TW is Big5, en_US ISO-8859-1, en_IN UTF-8, ja_JP EUC-JP);
+// else one byte a character. It is read
 // from the name alone, so that it holds whether or not that locale is installed, and in a static
 // program whose C library cannot load it; the program's own locale is left as it is.
 KeyEncoding usersKeyEncoding();

@@ -22,9 +22,11 @@ const std::filesystem::path i18n = "/usr/share/i18n";
 
 std::vector<KeyCase> charactersOfGlibcSets() {
     std::vector<KeyCase> characters;
-    for (const KeyCase& key : keyCases()) {
-        if (!key.charmap.empty()) {
-            characters.push_back(key);
+    for (const std::vector<KeyCase>& table : {keyCases(), characterSetCases()}) {
+        for (const KeyCase& key : table) {
+            if (!key.charmap.empty()) {
+                characters.push_back(key);
+            }
         }
     }
     return characters;
@@ -76,11 +78,20 @@ TEST_P(GlibcReading, ReadsTheKeyAsOneCharacterAsTheProgramDoes) {
     const locale_t before = uselocale(ctype);
     std::mbstate_t state{};
     wchar_t character = 0;
-    const std::size_t taken = std::mbrtowc(&character, key.keys.data(), key.keys.size(), &state);
+    const std::string typed = key.noCharacter ? key.keys + key.typedAhead : key.keys;
+    const std::size_t taken = std::mbrtowc(&character, typed.data(), typed.size(), &state);
     uselocale(before);
     freelocale(ctype);
-    EXPECT_EQ(taken, key.keys.size()) << "in " << locale << ", glibc reads " << testing::PrintToString(key.keys)
-                                      << " otherwise than the program";
+    if (key.noCharacter) {
+        const bool control = taken == 1 && character >= 0x80 && character <= 0x9f;
+        EXPECT_TRUE(taken == static_cast<std::size_t>(-1) || control)
+            << "in " << locale << ", glibc reads a character of " << taken << " bytes, U+" << std::hex
+            << static_cast<unsigned long>(character) << ", at the start of " << testing::PrintToString(typed)
+            << ", which the program takes for an 8-bit control or a byte of its own";
+    } else {
+        EXPECT_EQ(taken, key.keys.size())
+            << "in " << locale << ", glibc reads " << testing::PrintToString(key.keys) << " otherwise than the program";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, GlibcReading, testing::ValuesIn(charactersOfGlibcSets()),

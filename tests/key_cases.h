@@ -13,7 +13,8 @@
 // within the quiet time after the last belongs to the key; ESC and then nothing for longer is a
 // lone Escape, and what comes after that is not the program's. Where charmap names one of
 // glibc's character maps, the key is one character of it, which glibc must read as the program
-// does, in the locale of the case's first variable made with that charmap.
+// does, in the locale of the case's first variable made with that charmap; or, where noCharacter
+// holds, read as no character, or as the C1 control itself, at the key's first byte.
 struct KeyCase {
     std::string name;
     std::string keys;
@@ -22,6 +23,7 @@ struct KeyCase {
     TerminalOptions start = {};
     std::chrono::milliseconds gap{0};
     std::string charmap = {};
+    bool noCharacter = false;
 };
 
 // The program's quiet time after a byte that may begin a longer key.
@@ -32,5 +34,9 @@ std::ostream& operator<<(std::ostream& os, const KeyCase& key);
 
 // Every key case of the terminal tests.
 std::vector<KeyCase> keyCases();
+
+// The keys at the ends of the character sets' byte ranges, under each name of each set (see
+// character_set_cases.cpp).
+std::vector<KeyCase> characterSetCases();
 
 #endif

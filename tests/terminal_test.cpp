@@ -221,6 +221,7 @@ TEST_P(KeyPress, EndsTheWaitAndLeavesWhatIsTypedAfterIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyPress, testing::ValuesIn(keyCases()), byName);
+INSTANTIATE_TEST_SUITE_P(CharacterSets, KeyPress, testing::ValuesIn(characterSetCases()), byName);
 
 TEST_F(AtThePrompt, ALoneEscapeEndsTheWaitWithinAMoment) {
     typeKeys(run, "\x1b");

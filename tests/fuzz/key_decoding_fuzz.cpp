@@ -104,7 +104,7 @@ unsigned char byteIn(Recipe& recipe, const ByteSet& set) {
 // Whether a byte outside ASCII is a character of its own: it begins no multibyte character of the
 // set and is none of its 8-bit controls.
 bool isOneByteCharacter(const KeyEncoding& encoding, unsigned char byte) {
-    if (encoding.eightBitControls && (byte == 0x9b || byte == 0x8f)) {
+    if ((encoding.eightBitCsi && byte == 0x9b) || (encoding.eightBitSs3 && byte == 0x8f)) {
         return false;
     }
     for (std::size_t i = 0; i < encoding.shapeCount; ++i) {
@@ -184,8 +184,8 @@ std::string escapeKey(Recipe& recipe, const KeyEncoding& encoding) {
 
 // A key sent with xterm's 8-bit controls, where the set has them: CSI (0x9B) as ESC [, SS3 (0x8F)
 // as ESC O.
-std::string eightBitControlKey(Recipe& recipe) {
-    if (recipe.next() % 2 == 0) {
+std::string eightBitControlKey(Recipe& recipe, const KeyEncoding& encoding) {
+    if (encoding.eightBitCsi && (!encoding.eightBitSs3 || recipe.next() % 2 == 0)) {
         return "\x9b" + controlSequence(recipe);
     }
     return "\x8f" + bytesWithin(recipe, 20, 0x30, 0x3f) + static_cast<char>(recipe.within(0x40, 0x7e));
@@ -198,8 +198,8 @@ std::string wellFormedKey(Recipe& recipe, const KeyEncoding& encoding) {
     case 1:
         return escapeKey(recipe, encoding);
     case 2:
-        if (encoding.eightBitControls) {
-            return eightBitControlKey(recipe);
+        if (encoding.eightBitCsi || encoding.eightBitSs3) {
+            return eightBitControlKey(recipe, encoding);
         }
         return character(recipe, encoding);
     default:

@@ -1,5 +1,7 @@
 #include "job_control_posix.h"
 
+#include "pending_signals.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
@@ -62,33 +64,13 @@ Handler currentHandler(int signal) {
 
 // How a signal's coming is recorded: its handler puts this one, which does nothing, in its own
 // place. The next look at the signal's action tells that it came, and a second copy of it finds
-// a handler all the same, instead of the default action. A stop is recorded so too, and never by
-// generating a stop signal here, which would discard a SIGCONT that came meanwhile.
+// a handler all the same, instead of the default action.
 void signalCame(int /*signal*/) {}
 
 // Handlers keep errno, which the code that they interrupt may be about to read.
 void noteSignal(int signal) {
     const int interrupted = errno;
     setAction(signal, signalCame);
-    errno = interrupted;
-}
-
-constexpr std::array stopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
-
-// A SIGCONT cancels the stops recorded before it, as the system discards the stops still pending
-// when it generates one. Handlers run one at a time, in the order the system delivers the signals,
-// so a stop recorded after this stays recorded.
-void noteContinue(int signal) {
-    const int interrupted = errno;
-    struct sigaction catching {}; // this handler's, whose mask every caught signal's handler has
-    sigaction(signal, nullptr, &catching);
-    setAction(signal, signalCame);
-    catching.sa_handler = noteSignal;
-    for (const int stop : stopSignals) {
-        if (currentHandler(stop) == signalCame) {
-            sigaction(stop, &catching, nullptr);
-        }
-    }
     errno = interrupted;
 }
 
@@ -99,21 +81,27 @@ sigset_t signalSet(int signal) {
     return set;
 }
 
-sigset_t caughtSet(const WaitSignals& signals) {
+// The signals of the table that the wait takes, all of them or the stops alone.
+sigset_t takenSet(const WaitSignals& signals, bool stopsAlone) {
     sigset_t set;
     sigemptyset(&set);
     for (std::size_t i = 0; i < signals.count; ++i) {
-        if (signals.table.at(i).caught) {
-            sigaddset(&set, signals.table.at(i).number);
+        const WaitSignal& entry = signals.table.at(i);
+        if (entry.caught && (!stopsAlone || entry.effect == SignalEffect::stops)) {
+            sigaddset(&set, entry.number);
         }
     }
     return set;
 }
 
-// Handlers run with every caught signal blocked, so that one never runs inside another.
+// Handlers run with every caught signal blocked, so that one never runs inside another. A stop
+// keeps its default action.
 void catchSignal(const WaitSignal& entry, const sigset_t& during) {
+    if (entry.effect == SignalEffect::stops) {
+        return;
+    }
     struct sigaction catching {};
-    catching.sa_handler = entry.effect == SignalEffect::continues ? noteContinue : noteSignal;
+    catching.sa_handler = noteSignal;
     catching.sa_mask = during;
     sigaction(entry.number, &catching, nullptr);
 }
@@ -145,21 +133,14 @@ bool takeContinue() {
     return true;
 }
 
-// The stop is carried out with the stop signal's default action: generated while it is blocked,
-// then let through, so that the program stops here and goes on from here when it is continued. A
-// SIGCONT that came since the stop was asked for cancels it: one pending is looked for at the last
-// moment before the stop signal is generated, and one that comes after that discards the stop
-// signal still pending, as the system discards any. In a process group that no shell can continue
-// the system discards it too; the program then goes on at once.
-void carryOutStop(const WaitSignals& signals, int stopSignal) {
-    if (!isPending(SIGCONT)) {
-        setAction(stopSignal, SIG_DFL);
-        static_cast<void>(raise(stopSignal));
-        const sigset_t stop = signalSet(stopSignal);
-        sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-        sigprocmask(SIG_BLOCK, &stop, nullptr);
-    }
-    catchSignal(WaitSignal{stopSignal, SignalEffect::stops}, caughtSet(signals));
+// The stop signal has been pending, blocked, since it came. Let through, it stops the program
+// here, and the program goes on from here when it is continued. A SIGCONT that came meanwhile has
+// discarded it, as the system discards every pending stop when it sends one, and nothing stops
+// the program; in a process group that no shell can continue the system discards it too.
+void letStopIn(int stopSignal) {
+    const sigset_t stop = signalSet(stopSignal);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
 }
 
 void addRealTimeSignals(WaitSignals& signals) {
@@ -189,8 +170,17 @@ WaitSignals catchWaitSignals() {
         entry.caught = entry.effect == SignalEffect::continues ||
                        (entry.startedWith.sa_handler != SIG_IGN && sigismember(&signals.outside, entry.number) != 1);
     }
-    const sigset_t caught = caughtSet(signals);
+    const sigset_t caught = takenSet(signals, false);
+    const sigset_t stops = takenSet(signals, true);
     sigprocmask(SIG_BLOCK, &caught, nullptr);
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
+    signals.inside = signals.outside;
+    for (std::size_t i = 0; i < signals.count; ++i) {
+        if (sigismember(&stops, signals.table.at(i).number) == 1) {
+            sigaddset(&signals.inside, signals.table.at(i).number);
+        }
+    }
+    signals.stopsPending = watchPendingSignals(stops);
     for (std::size_t i = 0; i < signals.count; ++i) {
         if (signals.table.at(i).caught) {
             catchSignal(signals.table.at(i), caught);
@@ -206,16 +196,20 @@ bool catchesSignal(const WaitSignals& signals, int signal) {
 
 void letPendingSignalsIn(const WaitSignals& signals) {
     sigset_t blocked;
-    sigprocmask(SIG_SETMASK, &signals.outside, &blocked);
+    sigprocmask(SIG_SETMASK, &signals.inside, &blocked);
     sigprocmask(SIG_SETMASK, &blocked, nullptr);
 }
 
 CaughtSignals takeCaughtSignalsAndRearm(const WaitSignals& signals) {
     CaughtSignals caught;
-    const sigset_t during = caughtSet(signals);
+    const sigset_t during = takenSet(signals, false);
     for (std::size_t i = 0; i < signals.count; ++i) {
         const WaitSignal& entry = signals.table.at(i);
         if (!entry.caught) {
+            continue;
+        }
+        if (entry.effect == SignalEffect::stops) {
+            caught.stop = caught.stop == 0 && isPending(entry.number) ? entry.number : caught.stop;
             continue;
         }
         if (currentHandler(entry.number) != signalCame) {
@@ -224,8 +218,6 @@ CaughtSignals takeCaughtSignalsAndRearm(const WaitSignals& signals) {
         catchSignal(entry, during);
         if (entry.effect == SignalEffect::continues) {
             caught.resumed = true;
-        } else if (entry.effect == SignalEffect::stops) {
-            caught.stop = caught.stop == 0 ? entry.number : caught.stop;
         } else if (caught.ending == 0) {
             caught.ending = entry.number;
         }
@@ -233,8 +225,8 @@ CaughtSignals takeCaughtSignalsAndRearm(const WaitSignals& signals) {
     return caught;
 }
 
-void stopAsAsked(const WaitSignals& signals, int stopSignal) {
-    carryOutStop(signals, stopSignal);
+void stopAsAsked(int stopSignal) {
+    letStopIn(stopSignal);
     takeContinue();
 }
 
@@ -245,7 +237,7 @@ bool stopInBackground(const WaitSignals& signals) {
         return false;
     }
     kill(0, SIGTTOU);
-    carryOutStop(signals, SIGTTOU);
+    letStopIn(SIGTTOU);
     return takeContinue();
 }
 
@@ -265,6 +257,9 @@ void endWaitSignals(const WaitSignals& signals, int endingSignal) {
         static_cast<void>(raise(endingSignal));
         const sigset_t ending = signalSet(endingSignal);
         sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+    }
+    if (signals.stopsPending >= 0) {
+        close(signals.stopsPending);
     }
     sigprocmask(SIG_SETMASK, &signals.outside, nullptr);
 }

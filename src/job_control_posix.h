@@ -25,19 +25,22 @@ constexpr std::size_t waitSignalRoom = 96;
 // The caught signals stay blocked during the wait, except where the wait lets them in, so that
 // none slips in between a look and a wait. A caught signal's handler records its coming by
 // putting a handler in its own place that does nothing, so that further copies of it change
-// nothing until the wait has looked; a stop is recorded so too, and carried out once the terminal
-// is put back, and SIGCONT's handler cancels the stops recorded before it (see
-// job_control_posix.cpp).
+// nothing until the wait has looked. The stops are not handled at all: they stay blocked, with
+// their default action, and pending until the terminal is put back, and are then let in, so that
+// the system, which discards a pending stop when it sends a SIGCONT, cancels a stop that a SIGCONT
+// comes behind, however close (see job_control_posix.cpp).
 struct WaitSignals {
     std::array<WaitSignal, waitSignalRoom> table{}; // ordered by number, count of them used
     std::size_t count = 0;
-    sigset_t outside{}; // the signal mask outside the wait
+    sigset_t outside{};    // the signal mask outside the wait
+    sigset_t inside{};     // the mask while the wait waits: outside's, and the stops it takes
+    int stopsPending = -1; // readable while one of those stops is pending, or -1
 };
 
 // What came in since the last look.
 struct CaughtSignals {
     int ending = 0;       // the lowest-numbered signal that came of those that end the program, or 0
-    int stop = 0;         // a stop asked for and not cancelled by a SIGCONT after it, or 0
+    int stop = 0;         // the first stop of the table that is pending, or 0
     bool resumed = false; // a SIGCONT came
 };
 
@@ -52,9 +55,9 @@ void letPendingSignalsIn(const WaitSignals& signals);
 // Which signals came; each of them is caught again, so that its next copy is seen too.
 CaughtSignals takeCaughtSignalsAndRearm(const WaitSignals& signals);
 
-// Stops the program by stopSignal, as it asked, until it is continued; a SIGCONT that comes
-// before the stop is carried out cancels it, as the system cancels a stop still pending.
-void stopAsAsked(const WaitSignals& signals, int stopSignal);
+// Lets in stopSignal, pending, so that the program stops until it is continued, unless a SIGCONT
+// that came since has discarded it.
+void stopAsAsked(int stopSignal);
 
 // In the background, stops the program as job control stops one that would change the
 // terminal's settings there, so that fg continues it as any stopped job. False if it was not

@@ -31,13 +31,16 @@ bool inForeground() {
     return tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
 
-// Ctrl-S and Ctrl-Z are keys like any other here: flow control would hold back the end of the
-// prompt line, and a stop would leave the terminal in this mode. So are Ctrl-C and Ctrl-\ when
-// their signals are not the wait's to take: the program was started to ignore or block them.
+// Ctrl-S and Ctrl-Q are keys like any other here: flow control would hold back the end of the
+// prompt line. Ctrl-C, Ctrl-\ and Ctrl-Z send their signals, which the wait takes as it takes
+// them from kill, putting the terminal back before a stop; each is a key when its signal is not
+// the wait's to take: the program was started to ignore or block it.
 termios singleKeyMode(termios mode, const WaitSignals& signals) {
     mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+    if (!catchesSignal(signals, SIGTSTP)) {
+        mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+    }
     if (!catchesSignal(signals, SIGINT)) {
         mode.c_cc[VINTR] = _POSIX_VDISABLE;
     }
@@ -96,20 +99,42 @@ void restoreTerminal(KeyWait& wait) {
     }
 }
 
-// What ended a wait for a key or a signal.
-enum class Woken { byKey, bySignal };
+// What ended a wait for a key or a signal: either, or input while another job has the terminal,
+// which is that job's to read.
+enum class Woken { byKey, bySignal, inBackground };
 
-// Waits until a key comes, which it then reads whole, or a signal; the caught signals are let in
-// only inside pselect. Keys are watched only while single-key mode is on.
-Woken takeKeyOrSignal(bool watchKeys, const WaitSignals& signals) {
-    fd_set readable;
+// What the wait watches: the terminal while single-key mode is on, and the stops. Returns the
+// number of descriptors to look at.
+int watchedDescriptors(fd_set& readable, bool watchKeys, const WaitSignals& signals) {
     FD_ZERO(&readable);
+    int highest = -1;
     if (watchKeys) {
         FD_SET(STDIN_FILENO, &readable);
+        highest = STDIN_FILENO;
     }
-    const int ready = pselect(watchKeys ? STDIN_FILENO + 1 : 0, &readable, nullptr, nullptr, nullptr, &signals.outside);
-    if (ready < 0 && errno == EINTR) {
+    if (signals.stopsPending >= 0) {
+        FD_SET(signals.stopsPending, &readable);
+        highest = std::max(highest, signals.stopsPending);
+    }
+    return highest + 1;
+}
+
+bool isReady(int descriptor, const fd_set& readable) {
+    return descriptor >= 0 && FD_ISSET(descriptor, &readable);
+}
+
+// Waits until a key comes, which it then reads whole, or a signal; the caught signals are let in
+// only inside pselect, and a stop, left pending, is seen there. Keys are watched only while
+// single-key mode is on.
+Woken takeKeyOrSignal(bool watchKeys, const WaitSignals& signals) {
+    fd_set readable;
+    const int count = watchedDescriptors(readable, watchKeys, signals);
+    const int ready = pselect(count, &readable, nullptr, nullptr, nullptr, &signals.inside);
+    if ((ready < 0 && errno == EINTR) || (ready > 0 && isReady(signals.stopsPending, readable))) {
         return Woken::bySignal;
+    }
+    if (ready > 0 && !inForeground()) {
+        return Woken::inBackground;
     }
     if (ready > 0) {
         consumeKey(STDIN_FILENO);
@@ -134,7 +159,7 @@ int awaitKey(KeyWait& wait, const WaitSignals& signals) {
             if (wait.writeError != 0) {
                 return 0;
             }
-            stopAsAsked(signals, caught.stop);
+            stopAsAsked(caught.stop);
             // What came while it was stopped is looked at before the prompt is shown again: a
             // signal that ends the program then ends it without a prompt.
             wait.singleKeyOn = false;
@@ -150,9 +175,15 @@ int awaitKey(KeyWait& wait, const WaitSignals& signals) {
             continue;
         }
         // In single-key mode a key or a signal ends this wait; in the background, where job control
-        // cannot stop the program, a signal alone does.
-        if (takeKeyOrSignal(wait.singleKeyOn, signals) == Woken::byKey) {
+        // cannot stop the program, a signal alone does. A shell that took the terminal without
+        // stopping the program (its stop overtaken by a bg, another job brought to the
+        // foreground) has put its own settings on it.
+        const Woken woken = takeKeyOrSignal(wait.singleKeyOn, signals);
+        if (woken == Woken::byKey) {
             return 0;
+        }
+        if (woken == Woken::inBackground) {
+            wait.singleKeyOn = false;
         }
     }
 }

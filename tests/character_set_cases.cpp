@@ -49,7 +49,9 @@ void addKeys(std::vector<KeyCase>& cases, const std::string& set, const std::str
 void addNames(std::vector<KeyCase>& cases, const std::string& set, const Typed& typed,
               const std::vector<std::string>& settings) {
     for (const std::string& setting : settings) {
-        std::string name = set + "_named_" + setting;
+        std::string name = set;
+        name += "_named_";
+        name += setting;
         for (char& c : name) {
             c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
         }
@@ -325,9 +327,9 @@ void addDefaultCodesets(std::vector<KeyCase>& cases) {
     addKeys(cases, "by_ca_ES_alone", "LANG=ca_ES", {{"\xe9", "ls"}});
     // A modifier that the list does not have leaves the name's own default.
     addKeys(cases, "by_zh_CN_with_a_modifier", "LANG=zh_CN@x", {{"\xb0\xa1", "ls"}});
-    addKeys(cases, "by_zh_CN_not_gbk", "LANG=zh_CN", {{"\x81\x40", "\x40ls"}});
-    addKeys(cases, "by_zh_SG_not_gbk", "LANG=zh_SG", {{"\x81\x40", "\x40ls"}});
-    addKeys(cases, "by_zh_TW_not_hkscs", "LANG=zh_TW", {{"\x87\x40", "\x40ls"}});
+    addKeys(cases, "by_zh_CN_not_gbk", "LANG=zh_CN", {{"\x81\x40", "@ls"}});
+    addKeys(cases, "by_zh_SG_not_gbk", "LANG=zh_SG", {{"\x81\x40", "@ls"}});
+    addKeys(cases, "by_zh_TW_not_hkscs", "LANG=zh_TW", {{"\x87\x40", "@ls"}});
     addKeys(cases, "by_ko_KR_not_euc_jp", "LANG=ko_KR", {{"\x8e\xa1", "\xa1ls"}});
 }
 
@@ -373,11 +375,10 @@ void addBounds(std::vector<KeyCase>& cases) {
     addKeys(cases, "alt_parameters_past_the_bound", "LC_ALL=C.UTF-8",
             {{"\x1b\x1b[" + std::string(40, '1'), std::string(8, '1') + "ls"}});
     KeyCase order = inLocale("lc_all_utf8_before_lc_ctype_shift_jis", "LC_ALL=C.UTF-8", {"\xc3\xa9", "ls"});
-    order.start.locale.push_back("LC_CTYPE=ja_JP.SJIS");
+    order.start.locale.emplace_back("LC_CTYPE=ja_JP.SJIS");
     cases.push_back(order);
-    KeyCase none{"no_locale_variable_is_c", "\x8f", "ls", "s"};
-    none.start.locale = {};
-    cases.push_back(none);
+    cases.push_back(inLocale("no_locale_variable_is_c", "", {"\x8f", "s"}));
+    cases.back().start.locale = {};
 }
 
 } // namespace

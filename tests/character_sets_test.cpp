@@ -49,6 +49,24 @@ protected:
     std::filesystem::path folder;
 };
 
+// The key's bytes as mbrtowc reads them in the locale: one character, or, where the program reads
+// an 8-bit control or a byte of its own, no character or the C1 control itself at the first byte.
+testing::AssertionResult readsAsTheProgramDoes(const KeyCase& key, locale_t ctype) {
+    const locale_t before = uselocale(ctype);
+    std::mbstate_t state{};
+    wchar_t character = 0;
+    const std::string typed = key.noCharacter ? key.keys + key.typedAhead : key.keys;
+    const std::size_t taken = std::mbrtowc(&character, typed.data(), typed.size(), &state);
+    uselocale(before);
+    const bool control = taken == 1 && character >= 0x80 && character <= 0x9f;
+    if (key.noCharacter ? taken == static_cast<std::size_t>(-1) || control : taken == key.keys.size()) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "glibc reads " << testing::PrintToString(typed)
+                                       << " otherwise than the program: " << static_cast<long>(taken) << " bytes, U+"
+                                       << std::hex << static_cast<unsigned long>(character);
+}
+
 TEST_P(GlibcReading, ReadsTheKeyAsOneCharacterAsTheProgramDoes) {
 #ifdef ACCIDENT_SURVEY_PROGRAM_SANITIZED
     GTEST_SKIP() << "glibc's newlocale keeps the folders that LOCPATH names for good, which LeakSanitizer takes "
@@ -75,23 +93,8 @@ TEST_P(GlibcReading, ReadsTheKeyAsOneCharacterAsTheProgramDoes) {
     unsetenv("LOCPATH");
     ASSERT_NE(ctype, nullptr) << "localedef made no " << locale << ": " << made.err;
 
-    const locale_t before = uselocale(ctype);
-    std::mbstate_t state{};
-    wchar_t character = 0;
-    const std::string typed = key.noCharacter ? key.keys + key.typedAhead : key.keys;
-    const std::size_t taken = std::mbrtowc(&character, typed.data(), typed.size(), &state);
-    uselocale(before);
+    EXPECT_TRUE(readsAsTheProgramDoes(key, ctype)) << "in " << locale;
     freelocale(ctype);
-    if (key.noCharacter) {
-        const bool control = taken == 1 && character >= 0x80 && character <= 0x9f;
-        EXPECT_TRUE(taken == static_cast<std::size_t>(-1) || control)
-            << "in " << locale << ", glibc reads a character of " << taken << " bytes, U+" << std::hex
-            << static_cast<unsigned long>(character) << ", at the start of " << testing::PrintToString(typed)
-            << ", which the program takes for an 8-bit control or a byte of its own";
-    } else {
-        EXPECT_EQ(taken, key.keys.size())
-            << "in " << locale << ", glibc reads " << testing::PrintToString(key.keys) << " otherwise than the program";
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, GlibcReading, testing::ValuesIn(charactersOfGlibcSets()),

@@ -72,7 +72,9 @@ void startSignalsAsAsked(const TerminalOptions& options) {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         unsetenv(variable);
     }
-    for (const std::string& setting : options.locale) {
+    std::vector<std::string> settings = options.locale;
+    settings.insert(settings.end(), options.environment.begin(), options.environment.end());
+    for (const std::string& setting : settings) {
         const std::size_t equals = setting.find('=');
         setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
     }

@@ -44,7 +44,8 @@ struct TerminalOptions {
     unsigned long fileSizeLimit = 0;
     // Its locale variables, such as "LC_ALL=C.UTF-8"; LC_ALL, LC_CTYPE and LANG are unset otherwise.
     std::vector<std::string> locale = {"LC_ALL=C.UTF-8"};
-    std::vector<int> ignoredSignals; // as a script's & leaves SIGINT and SIGQUIT ignored
+    std::vector<std::string> environment; // further variables, such as "LD_PRELOAD=..."
+    std::vector<int> ignoredSignals;      // as a script's & leaves SIGINT and SIGQUIT ignored
     std::vector<int> blockedSignals;
     void (*changeSettings)(termios&) = nullptr; // what stty did to the terminal before it starts
     // It runs in the reporter's own process group, which no shell can continue (orphaned), since

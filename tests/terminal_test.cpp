@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -415,6 +416,59 @@ INSTANTIATE_TEST_SUITE_P(Signals, SigcontBehindAStop,
                                          StopSignalCase{"sigttou", SIGTTOU}),
                          byName);
 
+// The SIGCONT comes at the last moment before the program would stop: a library preloaded into
+// the program holds it there (see hold_at_the_stop.cpp) until the SIGCONT is sent, which then
+// cancels the stop, as the system cancels every stop still pending when it sends a SIGCONT. A
+// stop that the program took and then raised itself would overtake the SIGCONT there.
+class SigcontAtTheLastMoment : public AtThePrompt, public testing::WithParamInterface<StopSignalCase> {
+protected:
+    SigcontAtTheLastMoment()
+        : folder(std::filesystem::temp_directory_path() / ("accident-survey-hold-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(folder);
+        startWith.environment = {"LD_PRELOAD=" ACCIDENT_SURVEY_HOLD_AT_THE_STOP,
+                                 "ACCIDENT_SURVEY_HOLD=" + folder.string()};
+    }
+    void SetUp() override {
+#ifdef ACCIDENT_SURVEY_PROGRAM_SANITIZED
+        GTEST_SKIP() << "a sanitized program cannot have a library preloaded before its sanitizers' own";
+#endif
+        AtThePrompt::SetUp();
+    }
+
+    void TearDown() override {
+        AtThePrompt::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+
+    [[nodiscard]] bool heldAtTheStop() const {
+        for (int i = 0; i < 1000; ++i) {
+            if (std::filesystem::exists(folder / "reached")) {
+                return true;
+            }
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+        return false;
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_P(SigcontAtTheLastMoment, CancelsTheStop) {
+    kill(run.program, GetParam().signal);
+    ASSERT_TRUE(heldAtTheStop()) << "the program never came to stop itself: " << testing::PrintToString(run.screen);
+    kill(run.program, SIGCONT);
+    std::ofstream(folder / "go").put('\n');
+
+    ASSERT_TRUE(showsNext(run, "\r\n" + prompt, milliseconds(2000)));
+    expectWaitingForAKey();
+    expectOneKeyEndsTheWait();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SigcontAtTheLastMoment,
+                         testing::Values(StopSignalCase{"sigtstp", SIGTSTP}, StopSignalCase{"sigttin", SIGTTIN},
+                                         StopSignalCase{"sigttou", SIGTTOU}),
+                         byName);
+
 // A stop that comes once the key is read, while the program ends the prompt line (its output held
 // back meanwhile), is dropped with the wait: the program ends at once, with status 0.
 TEST_F(AtThePrompt, AStopAfterTheKeyIsDropped) {
@@ -487,6 +541,20 @@ void giveTheTerminalToAnotherJob(const TerminalRun& run) {
     for (int i = 0; i < 1000 && tcgetpgrp(run.master) == run.reporter; ++i) {
         std::this_thread::sleep_for(milliseconds(10));
     }
+}
+
+// A key typed once another job has the terminal is that job's: the wait, which cannot read it from
+// the background, does not take it for its own, and waits on for a signal.
+TEST_F(InAnOrphanedProcessGroup, AKeyForTheJobThatHasTheTerminalDoesNotEndTheWait) {
+    giveTheTerminalToAnotherJob(run);
+    ASSERT_NE(tcgetpgrp(run.master), run.reporter);
+    typeKeys(run, "x");
+    EXPECT_FALSE(waitForText(run, "[end", milliseconds(300))) << testing::PrintToString(shownSincePrompt());
+    ASSERT_TRUE(waitUntilInSystemCall(run.program, SYS_pselect6));
+    EXPECT_EQ(processState(run.program), 'S');
+    kill(run.program, SIGTERM);
+    const Ending end = ending();
+    EXPECT_EQ(end.signal, SIGTERM);
 }
 
 // Continued once another job has the terminal, it cannot stop itself there: it waits for a signal
@@ -564,6 +632,8 @@ TEST_P(SignalSetAside, StaysSetAsideThroughASigcont) {
 INSTANTIATE_TEST_SUITE_P(Signals, SignalSetAside,
                          testing::Values(ignored("ctrl_c_with_sigint_ignored", SIGINT, "\x03"),
                                          ignored("ctrl_backslash_with_sigquit_ignored", SIGQUIT, "\x1c"),
+                                         ignored("ctrl_z_with_sigtstp_ignored", SIGTSTP, "\x1a"),
+                                         blocked("ctrl_z_with_sigtstp_blocked", SIGTSTP, "\x1a"),
                                          blocked("ctrl_c_with_sigint_blocked", SIGINT, "\x03"),
                                          blocked("ctrl_backslash_with_sigquit_blocked", SIGQUIT, "\x1c"),
                                          ignored("sigint_ignored", SIGINT), ignored("sigterm_ignored", SIGTERM),
@@ -611,18 +681,24 @@ TEST_F(Terminal, AStopBlockedFromTheStartAndSentDuringTheQuestionsDoesNotStopThe
     EXPECT_EQ(run.screen.find("[stopped"), std::string::npos) << run.screen;
 }
 
-// Stopped during the wait from elsewhere (kill -TSTP, or kill -STOP, which cannot be caught),
-// then continued. At SIGTSTP the program ends the prompt line itself; SIGSTOP gives it no chance.
+// Stopped during the wait by Ctrl+Z, as vim and less are, or from elsewhere (kill -TSTP, or kill
+// -STOP, which cannot be caught), then continued. At SIGTSTP the program ends the prompt line
+// itself and puts the terminal back; SIGSTOP gives it no chance.
 struct StopCase {
     std::string name;
     int signal;
-    std::string atStop; // what the terminal shows from the prompt to the reporter's command
+    std::string atStop;    // what the terminal shows from the prompt to the reporter's command
+    std::string keys = {}; // typed to raise it, or empty to send it with kill
 };
 
 class StopDuringWait : public AtThePrompt, public testing::WithParamInterface<StopCase> {
 protected:
     void stop() {
-        kill(run.program, GetParam().signal);
+        if (GetParam().keys.empty()) {
+            kill(run.program, GetParam().signal);
+        } else {
+            typeKeys(run, GetParam().keys);
+        }
         ASSERT_NO_FATAL_FAILURE(waitForStop(GetParam().signal));
     }
 
@@ -719,7 +795,8 @@ TEST_P(StopDuringWait, ContinuedInTheBackgroundKeepsTheShellsSettings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, StopDuringWait,
-    testing::Values(StopCase{"sigtstp", SIGTSTP, prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true)},
+    testing::Values(StopCase{"ctrl_z", SIGTSTP, prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true), "\x1a"},
+                    StopCase{"sigtstp", SIGTSTP, prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true)},
                     StopCase{"sigttin", SIGTTIN, prompt + "\r\n" + stoppedAtTerminal(SIGTTIN, true)},
                     StopCase{"sigttou", SIGTTOU, prompt + "\r\n" + stoppedAtTerminal(SIGTTOU, true)},
                     StopCase{"sigstop", SIGSTOP, prompt + stoppedAtTerminal(SIGSTOP, false)}),
@@ -792,9 +869,13 @@ TEST_P(StartSettings, AfterAStopAndFgThePromptStandsOnceOnALineOfItsOwn) {
     }
     typeKeys(run, "fg\r");
     const std::string echoed = GetParam().echo ? "fg\r\n" : "";
-    const std::string atStop = GetParam().stop == SIGTSTP
-                                   ? prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true)
-                                   : prompt + stoppedAtTerminal(SIGSTOP, GetParam().change == singleKeyAlready);
+    // Started in the wait's own mode, with the suspend character on or off, the terminal that a
+    // SIGSTOP leaves as it was cannot be told from one whose prompt line is still open.
+    const bool asTheWaitSetsIt = GetParam().change == singleKeyAlready || GetParam().change == rawWithoutFlowControl;
+    const bool lineLooksOpen = asTheWaitSetsIt && GetParam().meanwhile == nullptr;
+    const std::string atStop = GetParam().stop == SIGTSTP ? prompt + "\r\n" + stoppedAtTerminal(SIGTSTP, true)
+                                                          : prompt + stoppedAtTerminal(SIGSTOP, asTheWaitSetsIt) +
+                                                                (lineLooksOpen ? "\r\n" : "");
     expectPromptAgainAfter(echoed);
     EXPECT_EQ(shownSincePrompt(), atStop + echoed + prompt + afterTheKey());
 }
@@ -879,6 +960,12 @@ TEST_F(Terminal, WithSigttouIgnoredTheBackgroundWaitWaitsForASignal) {
     kill(-job, SIGTSTP); // the whole job, as Ctrl-Z stops it
     ASSERT_TRUE(waitForText(run, "[stopped signal=20")) << run.screen;
     ASSERT_TRUE(waitForText(run, "]\r\n")) << run.screen;
+    // The reporter speaks once bash has stopped; a shell sees the job stopped once every process of
+    // it has, and a bg before the program's own stop would overtake it.
+    for (int i = 0; i < 1000 && processState(survey) != 'T'; ++i) {
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    ASSERT_EQ(processState(survey), 'T');
     // A command typed straight after bg is the shell's, which reads it once it has seen the job go
     // on: the program must not read the terminal from the background meanwhile. The end of the
     // prompt line comes from cat when it goes on, before the reporter speaks or after.

@@ -79,11 +79,12 @@ endfunction()
 
 # The closing wait at a pseudo-terminal, as the developer build's tests run it: the key table (in
 # UTF-8, in one byte a character, in a UTF-8 locale that is named and not installed; not the keys
-# typed apart, whose gaps an emulator may outlast), an ending signal, and a stop and fg.
-function(release_terminal_tests name)
+# typed apart, whose gaps an emulator may outlast), an ending signal, and a stop by Ctrl+Z and by
+# kill, then fg; with "extra", filters of further tests.
+function(release_terminal_tests name extra)
     gtest_discover_tests(survey-posix-tests
         TEST_PREFIX "release.${name}.terminal."
-        TEST_FILTER "Keys/KeyPress.*:Signals/SignalDuringWait.*/sigterm:Signals/StopDuringWait.ContinuedInTheForegroundWaitsForOneKeyAgain/sigtstp-Keys/KeyPress.*_apart"
+        TEST_FILTER "Keys/KeyPress.*:Signals/SignalDuringWait.*/sigterm:Signals/StopDuringWait.ContinuedInTheForegroundWaitsForOneKeyAgain/sigtstp:Signals/StopDuringWait.ContinuedInTheForegroundWaitsForOneKeyAgain/ctrl_z${extra}-Keys/KeyPress.*_apart"
         EXTRA_ARGS ${ARGN}
         NO_PRETTY_VALUES
         PROPERTIES LABELS release FIXTURES_REQUIRED release TIMEOUT 120)
@@ -165,10 +166,15 @@ endfunction()
 function(linux_archive_tests archive archiveName oldestCpu native)
     set(program ${archive}/bin/accident-survey)
     release_pipe_tests(${target} release ${oldestCpu} ${program})
-    release_terminal_tests(${target} ${oldestCpu} ${program})
+    release_terminal_tests(${target} "" ${oldestCpu} ${program})
     if(native)
         release_pipe_tests(${target}.native release ${releaseScripts}/in-empty-root.sh ${emptyRoot} /accident-survey)
-        release_terminal_tests(${target}.native ${program})
+        # Natively, every character set's ranges and names too, and Ctrl+Z in each real shell.
+        release_terminal_tests(${target}.native ":CharacterSets/KeyPress.*" ${program})
+        release_test(release.${target}.shells TIMEOUT 300
+            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/shells/suspend.py ${program}
+                ${CMAKE_CURRENT_SOURCE_DIR}/sample)
+        set_tests_properties(release.${target}.shells PROPERTIES SKIP_RETURN_CODE 77)
         if(TEST emulators)
             release_test(release.${target}.emulators TIMEOUT 900
                 COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/emulators/press-keys.py ${program})

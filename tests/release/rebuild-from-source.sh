@@ -33,6 +33,7 @@ differing=$(sed -n '/^Installed-Build-Depends:/,/^[^ ]/s/^ \([^ ]*\) (= \(.*\)),
         [ "$here" = "$version" ] || echo "  $package: $version in the buildinfo, ${here:-not installed} here"
     done)
 echo "packages that differ from the buildinfo's: ${differing:-none}"
+echo "rebuilding commit $(gunzip -c "$dist/$source_archive" | git get-tar-commit-id) from $source_archive"
 
 umask 077
 tar -xzf "$dist/$source_archive" -C "$work" --no-same-permissions

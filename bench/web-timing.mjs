@@ -8,9 +8,10 @@ import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { browserNames, openBrowser } from "../tests/web/browsers.mjs";
+import { sampleText } from "../tests/web/texts.mjs";
 
 const [pagePath, xterm] = process.argv.slice(2);
-const firstQuestion = "How many accidents happened in North: ";
+const firstQuestion = sampleText("question").replace("{region}", sampleText("regions").split(" ")[0]);
 const openings = 5;
 
 function floorPage(folder) {

@@ -37,8 +37,14 @@ for file in "${files[@]}"; do
     [ -f "$top/$file" ] || fail "missing from the archive: $file"
 done
 
-# A Windows build ends with its command processor's pause prompt.
-output=$(timeout 60 "${runner[@]}" "$top/$program" <"$sample_answers" | tr -d '\r' |
-    sed -e 's/Press any key to continue\( \. \. \.\|\.\.\.\) $//')
-printf '%s\n' "$output" | cmp -s - "$sample_dialogue" || fail "the packaged program wrote:"$'\n'"$output"
+# A Windows build ends with its command processor's pause prompt, in Windows' wording or Wine's.
+output=$(timeout 60 "${runner[@]}" "$top/$program" <"$sample_answers" | tr -d '\r')
+for pause in "$(sample_text windows-pause)" "$(sample_text wine-pause)"; do
+    output=${output%"$pause"}
+done
+if ! printf '%s\n' "$output" | cmp -s - "$sample_dialogue"; then
+    printf '%s\n' "$output" | diff -u --label "$sample_dialogue, what it should write" \
+        --label "what the packaged program wrote" "$sample_dialogue" - || true
+    fail "the packaged program's dialogue is not $sample_dialogue"
+fi
 echo "the packaged program ran a survey"

@@ -1,7 +1,7 @@
 # Sourced by the project's shell checks, which share this as coreutils' tests share theirs:
 # strict mode, failing at once or noting a fault and going on, a work folder of the check's own,
 # running as root, and the sample survey (its answers, and the dialogue the program writes for
-# them).
+# them) and the texts the program writes (tests/sample/texts).
 # shellcheck shell=bash
 # The variables below are for the checks that source this.
 # shellcheck disable=SC2034
@@ -9,7 +9,13 @@ set -euo pipefail
 tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 sample_answers=$tests_dir/sample/answers
 sample_dialogue=$tests_dir/sample/dialogue
+sample_texts=$tests_dir/sample/texts
 status=0
+
+# A text of tests/sample/texts by its name, one that has no escapes in it.
+sample_text() {
+    sed -n "s/^$1 \"\(.*\)\"\$/\1/p" "$sample_texts"
+}
 
 # Ends the check at once, with why.
 fail() {

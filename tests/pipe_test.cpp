@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,6 @@ std::string questionsAfterNorth() {
     return text;
 }
 
-std::string fiveQuestions() {
-    return question("North") + questionsAfterNorth();
-}
-
 // An answer line given for North, and what the survey makes of it.
 struct AnswerCase {
     std::string line;
@@ -32,6 +29,42 @@ struct AnswerCase {
 
 void PrintTo(const AnswerCase& answer, std::ostream* os) {
     *os << testing::PrintToString(answer.line);
+}
+
+// A character of an answer line as a case's name spells it.
+std::string characterName(char c) {
+    switch (c) {
+    case ' ':
+        return "space";
+    case '\t':
+        return "tab";
+    case '\r':
+        return "cr";
+    case '+':
+        return "plus";
+    case '-':
+        return "minus";
+    case '.':
+        return "dot";
+    default:
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 ? std::string(1, c) : "byte";
+    }
+}
+
+// A case's name, from its line: runs of letters and digits as they are, the other characters by
+// name, each part apart.
+std::string lineName(const testing::TestParamInfo<AnswerCase>& info) {
+    std::string name;
+    bool inWord = false;
+    for (const char c : info.param.line) {
+        const bool wordCharacter = std::isalnum(static_cast<unsigned char>(c)) != 0;
+        if (!name.empty() && !(wordCharacter && inWord)) {
+            name += '_';
+        }
+        name += characterName(c);
+        inWord = wordCharacter;
+    }
+    return name.empty() ? "empty" : name;
 }
 
 class AnswerLine : public testing::TestWithParam<AnswerCase> {};
@@ -64,12 +97,14 @@ INSTANTIATE_TEST_SUITE_P(Accepted, AnswerLine,
                                          AnswerCase{"-0", "0", ""}, AnswerCase{"5 apples", "5", ""},
                                          AnswerCase{"3.9", "3", ""}, AnswerCase{"0x1A", "0", ""},
                                          AnswerCase{"42\r", "42", ""}, AnswerCase{"8-", "8", ""},
-                                         AnswerCase{"2147483647", "2147483647", ""}, AnswerCase{"1e5", "1", ""}));
+                                         AnswerCase{"2147483647", "2147483647", ""}, AnswerCase{"1e5", "1", ""}),
+                         lineName);
 
 INSTANTIATE_TEST_SUITE_P(Negative, AnswerLine,
                          testing::Values(AnswerCase{"-4", "", negativeNumber},
                                          AnswerCase{"  -1 apples", "", negativeNumber},
-                                         AnswerCase{"-2147483648", "", negativeNumber}));
+                                         AnswerCase{"-2147483648", "", negativeNumber}),
+                         lineName);
 
 INSTANTIATE_TEST_SUITE_P(NotANumber, AnswerLine,
                          testing::Values(AnswerCase{"", "", notANumber}, AnswerCase{"   ", "", notANumber},
@@ -79,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(NotANumber, AnswerLine,
                                          AnswerCase{"+-5", "", notANumber}, AnswerCase{".5", "", notANumber},
                                          AnswerCase{"2147483648", "", notANumber},
                                          AnswerCase{"-2147483649", "", notANumber},
-                                         AnswerCase{"99999999999999999999999", "", notANumber}));
+                                         AnswerCase{"99999999999999999999999", "", notANumber}),
+                         lineName);
 
 // A whole survey, answered line by line.
 struct RunCase {
@@ -121,25 +157,25 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         RunCase{"negative_then_text_in_one_region",
                 "-1\nx\n5\n6\n7\n8\n9\n",
-                question("North") + negativeNumber + question("North") + notANumber + fiveQuestions(),
+                question("North") + negativeNumber + question("North") + notANumber + everyQuestion(),
                 "North",
                 "5",
                 {}},
-        RunCase{"two_regions_tie", "5\n3\n3\n9\n4\n", fiveQuestions(), "South", "3", {}},
-        RunCase{"last_region_lowest", "2\n2\n2\n2\n1\n", fiveQuestions(), "Central", "1", {}},
-        RunCase{"all_equal", "8\n8\n8\n8\n8\n", fiveQuestions(), "North", "8", {}},
-        RunCase{"all_zero", "0\n0\n0\n0\n0\n", fiveQuestions(), "North", "0", {}},
-        RunCase{"first_of_two_zeros", "3\n5\n0\n0\n2\n", fiveQuestions(), "East", "0", {}},
-        RunCase{"a_single_accident", "9\n9\n9\n1\n9\n", fiveQuestions(), "West", "1", {}},
+        RunCase{"two_regions_tie", "5\n3\n3\n9\n4\n", everyQuestion(), "South", "3", {}},
+        RunCase{"last_region_lowest", "2\n2\n2\n2\n1\n", everyQuestion(), "Central", "1", {}},
+        RunCase{"all_equal", "8\n8\n8\n8\n8\n", everyQuestion(), "North", "8", {}},
+        RunCase{"all_zero", "0\n0\n0\n0\n0\n", everyQuestion(), "North", "0", {}},
+        RunCase{"first_of_two_zeros", "3\n5\n0\n0\n2\n", everyQuestion(), "East", "0", {}},
+        RunCase{"a_single_accident", "9\n9\n9\n1\n9\n", everyQuestion(), "West", "1", {}},
         RunCase{"largest_counts",
                 largest + "\n" + largest + "\n" + largest + "\n2147483646\n" + largest + "\n",
-                fiveQuestions(),
+                everyQuestion(),
                 "West",
                 "2147483646",
                 {}},
-        RunCase{"last_line_without_newline", "1\n2\n3\n4\n5", fiveQuestions(), "North", "1", {}},
-        RunCase{"crlf_line_ends", "6\r\n5\r\n4\r\n3\r\n2\r\n", fiveQuestions(), "Central", "2", {}},
-        RunCase{"arguments_ignored", "5\n3\n3\n9\n4\n", fiveQuestions(), "South", "3", {"--help", "-v", "North", "0"}}),
+        RunCase{"last_line_without_newline", "1\n2\n3\n4\n5", everyQuestion(), "North", "1", {}},
+        RunCase{"crlf_line_ends", "6\r\n5\r\n4\r\n3\r\n2\r\n", everyQuestion(), "Central", "2", {}},
+        RunCase{"arguments_ignored", "5\n3\n3\n9\n4\n", everyQuestion(), "South", "3", {"--help", "-v", "North", "0"}}),
     [](const testing::TestParamInfo<RunCase>& param) { return param.param.name; });
 
 // Input that ends before all five counts are accepted.
@@ -167,7 +203,7 @@ TEST_P(EarlyEnd, StopsWithStatusOneAndNoReport) {
 INSTANTIATE_TEST_SUITE_P(Inputs, EarlyEnd,
                          testing::Values(EarlyEndCase{"no_input", "", question("North")},
                                          EarlyEndCase{"after_one_count", "3\n", question("North") + question("South")},
-                                         EarlyEndCase{"after_four_counts", "3\n4\n5\n6\n", fiveQuestions()},
+                                         EarlyEndCase{"after_four_counts", "3\n4\n5\n6\n", everyQuestion()},
                                          EarlyEndCase{"after_refusals_only", "abc\n-1\n",
                                                       question("North") + notANumber + question("North") +
                                                           negativeNumber + question("North")},

@@ -1,6 +1,10 @@
 #include "survey_program.h"
 
+#include <fstream>
 #include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -31,18 +35,77 @@ bool endsWith(const std::string& text, const std::string& end) {
 
 } // namespace
 
-const std::vector<std::string> surveyRegions = {"North", "South", "East", "West", "Central"};
-const std::string keyPrompt = "Press any key to continue . . . ";
-const std::string notANumber = "Please enter a number.\n";
-const std::string negativeNumber = "Please enter a non negative number.\n";
-const std::string inputEnded = "accident-survey: input ended before all 5 counts were entered\n";
+namespace {
+
+// A JSON string's text, from its opening quote on: the escapes that the texts use are \n, \" and \\.
+std::string unquoted(const std::string& quoted) {
+    std::string text;
+    for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+        if (quoted[i] == '\\' && i + 2 < quoted.size()) {
+            ++i;
+            text += quoted[i] == 'n' ? '\n' : quoted[i];
+        } else {
+            text += quoted[i];
+        }
+    }
+    return text;
+}
+
+// The texts of tests/sample/texts, by name.
+const std::map<std::string, std::string>& sampleTexts() {
+    static const std::map<std::string, std::string> texts = [] {
+        std::ifstream file(ACCIDENT_SURVEY_TEXTS);
+        if (!file) {
+            throw std::runtime_error("cannot read " ACCIDENT_SURVEY_TEXTS);
+        }
+        std::map<std::string, std::string> read;
+        for (std::string line; std::getline(file, line);) {
+            const std::size_t space = line.find(' ');
+            if (!line.empty() && line[0] != '#' && space != std::string::npos) {
+                read[line.substr(0, space)] = unquoted(line.substr(space + 1));
+            }
+        }
+        return read;
+    }();
+    return texts;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream stream(text);
+    std::vector<std::string> split;
+    for (std::string word; stream >> word;) {
+        split.push_back(word);
+    }
+    return split;
+}
+
+std::string filledIn(std::string text, const std::string& field, const std::string& value) {
+    const std::size_t at = text.find(field);
+    return at == std::string::npos ? text : text.replace(at, field.size(), value);
+}
+
+} // namespace
+
+std::string sampleText(const std::string& name) {
+    const auto found = sampleTexts().find(name);
+    if (found == sampleTexts().end()) {
+        throw std::runtime_error("tests/sample/texts has no " + name);
+    }
+    return found->second;
+}
+
+const std::vector<std::string> surveyRegions = words(sampleText("regions"));
+const std::string keyPrompt = sampleText("key-prompt");
+const std::string notANumber = sampleText("not-a-number");
+const std::string negativeNumber = sampleText("negative-number");
+const std::string inputEnded = sampleText("input-ended");
 
 namespace {
 
-// The command processor's pause prompt that out ends with, in the native wording or in Wine's, or
+// The command processor's pause prompt that out ends with, in Windows' wording or in Wine's, or
 // "" when it ends with none.
 std::string pausePromptAtEnd(const std::string& out) {
-    for (const std::string& prompt : {keyPrompt, std::string("Press any key to continue... ")}) {
+    for (const std::string& prompt : {sampleText("windows-pause"), sampleText("wine-pause")}) {
         for (const std::string& pause : {prompt, prompt + "\n"}) {
             if (endsWith(out, pause)) {
                 return pause;
@@ -77,7 +140,9 @@ RunResult runSurvey(const RunOptions& options) {
     // (in about one run of a thousand, with the program's own output whole): a run that wrote its
     // report and no pause prompt is run once more, and says so on a line that begins "retry:", which
     // .ci/run counts. A program that never pauses still fails, on its second run.
-    if (program().windows && endsWith(result.out, " accident(s).\n")) {
+    const std::string report = sampleText("report");
+    if (program().windows &&
+        endsWith(result.out, report.substr(report.find("{total}") + std::string("{total}").size()))) {
         std::cerr << "retry: no pause prompt after the report under Wine; running it once more\n";
         result = runOnce(options);
     }
@@ -110,7 +175,7 @@ std::string atTerminal(const std::string& text) {
 }
 
 std::string question(const std::string& region) {
-    return "How many accidents happened in " + region + ": ";
+    return filledIn(sampleText("question"), "{region}", region);
 }
 
 std::string everyQuestion() {
@@ -122,5 +187,5 @@ std::string everyQuestion() {
 }
 
 std::string report(const std::string& region, const std::string& total) {
-    return "The smallest accident is on the " + region + " region.\nIt has a total of " + total + " accident(s).\n";
+    return filledIn(filledIn(sampleText("report"), "{region}", region), "{total}", total);
 }

@@ -20,7 +20,9 @@ RunResult runSurvey(const std::string& input);
 // such prompt, a text that no output ends with, so that comparing with it fails.
 std::string closingPause(const std::string& out);
 
-// The dialogue as the survey writes it.
+// The dialogue as the survey writes it, from tests/sample/texts, where each text the user sees is
+// kept once for every test: one by its name there.
+std::string sampleText(const std::string& name);
 extern const std::vector<std::string> surveyRegions;
 extern const std::string keyPrompt;
 std::string question(const std::string& region);

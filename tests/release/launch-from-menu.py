@@ -36,11 +36,15 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "emulators"))
 
-from display import Failure, start_display, stop, wait_for  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sample"))
 
-POSIX_PROMPT = "Press any key to continue . . . "
-# The command processor's pause prompt: Windows' own and Wine's.
-WINDOWS_PROMPTS = ("Press any key to continue . . .", "Press any key to continue...")
+from display import Failure, start_display, stop, wait_for  # noqa: E402
+from texts import sample_texts  # noqa: E402
+
+POSIX_PROMPT = sample_texts()["key-prompt"]
+# The command processor's pause prompt: Windows' own and Wine's, as the screen shows them, with
+# no blank at the end.
+WINDOWS_PROMPTS = tuple(sample_texts()[name].rstrip() for name in ("windows-pause", "wine-pause"))
 STEP_TIME = 30.0
 
 

@@ -19,7 +19,11 @@ import tempfile
 import termios
 import time
 
-PROMPT = "Press any key to continue . . . "
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sample"))
+
+from texts import sample_texts  # noqa: E402
+
+PROMPT = sample_texts()["key-prompt"]
 READY = "READY> "
 STEP_SECONDS = 10
 

@@ -10,11 +10,12 @@ import { createReadStream } from "node:fs";
 import { createServer } from "node:http";
 import { basename, dirname, join } from "node:path";
 import { openBrowser } from "./browsers.mjs";
+import { sampleText } from "./texts.mjs";
 
 const [browserName, origin, pagePath, linuxProgram] = process.argv.slice(2);
 const answers = ["4", "abc", "-2", "1", "1", "6", "3"];
 // The closing prompt, which the Linux program shows only at a terminal.
-const keyPrompt = "Press any key to continue . . . ";
+const keyPrompt = sampleText("key-prompt");
 const deadline = 15000;
 
 // What the Linux program writes for the lines of input, its standard output then its error.

@@ -12,6 +12,7 @@ import sys
 import tools
 
 KINDS = ("linux-archive", "windows-archive", "debian", "rpm", "windows-installer", "web-page", "wasi-program")
+COLUMNS = ("from", "mode") + KINDS
 
 Entry = collections.namedtuple("Entry", "source mode places")
 
@@ -28,9 +29,14 @@ def read(path):
             fields = line.split()
             if not fields or fields[0].startswith("#"):
                 continue
-            if len(fields) != 2 + len(KINDS) or not fields[1].isdigit():
-                raise BadContents("%s:%d: not <from> <mode> and a place for each of %s"
-                                  % (path, number, ", ".join(KINDS)))
+            where = "%s:%d" % (path, number)
+            if len(fields) != len(COLUMNS):
+                read_as = ", ".join("%s %s" % pair for pair in zip(COLUMNS, fields))
+                raise BadContents("%s: %d fields, where each line has %d (%s); it reads as: %s. Columns are "
+                                  "apart by blanks, so a place longer than its column needs one after it"
+                                  % (where, len(fields), len(COLUMNS), ", ".join(COLUMNS), read_as))
+            if not fields[1].isdigit() or any(digit in fields[1] for digit in "89"):
+                raise BadContents("%s: the mode is %s, not an octal mode such as 0644" % (where, fields[1]))
             places = {kind: place for kind, place in zip(KINDS, fields[2:]) if place != "-"}
             entries.append(Entry(fields[0], int(fields[1], 8), places))
     return entries

@@ -43,11 +43,21 @@ class ContentsTest(unittest.TestCase):
         self.assertTrue(contents.is_made(self.entries[0]))
         self.assertFalse(contents.is_made(self.entries[1]))
 
-    def test_a_line_that_names_too_few_places(self):
-        with open(self.table, "a", encoding="utf-8") as table:
-            table.write("SUPPORT.md 0644 share/doc/SUPPORT.md SUPPORT.md\n")
-        with self.assertRaisesRegex(contents.BadContents, "contents:5: not <from> <mode>"):
-            contents.read(self.table)
+    def test_a_line_whose_fields_do_not_fit_its_columns_names_them(self):
+        for line, message in [
+            ("SUPPORT.md 0644 share/doc/SUPPORT.md SUPPORT.md",
+             r"contents:5: 4 fields, where each line has 9 .* reads as: from SUPPORT.md, mode 0644, "
+             r"linux-archive share/doc/SUPPORT.md, windows-archive SUPPORT.md\. .*needs one after it"),
+            # A place that runs into the next column.
+            ("SUPPORT.md 0644 share/doc/SUPPORT.md- - - - - -", "contents:5: 8 fields, .*linux-archive share/doc/SUPPORT.md-,"),
+            ("SUPPORT.md rw-r--r-- - - - - - - -", "contents:5: the mode is rw-r--r--, not an octal mode"),
+            ("SUPPORT.md 0648 - - - - - - -", "contents:5: the mode is 0648"),
+        ]:
+            with self.subTest(line=line):
+                with open(self.table, "w", encoding="utf-8") as table:
+                    table.write(TABLE + line + "\n")
+                with self.assertRaisesRegex(contents.BadContents, message):
+                    contents.read(self.table)
 
     def test_a_layout_has_the_modes_and_time_of_a_release(self):
         staged = os.path.join(self.folder.name, "staged")

@@ -4,8 +4,9 @@
 #   rpm          its RPM package's architecture, as RPM names it, or - for none;
 #   triplet      the GNU target of its compiler: Debian's package g++-<triplet> (with - for _)
 #                builds it, g++-mingw-w64-<cpu>-posix for Windows;
-#   machine      the CPU as the program's header names it: readelf's Machine for Linux,
-#                objdump's file format for Windows;
+#   machine      the CPU as the program's header names it, one word: the last word of readelf's
+#                Machine for Linux (X86-64 of "Advanced Micro Devices X86-64"), objdump's file
+#                format for Windows; each is compared as it is written, not as a pattern;
 #   linking      how a Linux program is linked: static-pie (position independent, where the
 #                target's C library has the start-up code for it) or static; - for Windows;
 #   emulator     what runs it here: its qemu-user emulator for Linux (a program for this machine's

@@ -12,7 +12,9 @@ readelf=$1 program=$2 machine=$3 linking=$4
 header=$("$readelf" -hW "$program")
 segments=$("$readelf" -lW "$program")
 dynamic=$("$readelf" -dW "$program")
-grep -q "Machine: .*$machine" <<<"$header" || fault "not for $machine: $(grep Machine: <<<"$header")"
+# The row's machine is the last word of readelf's Machine, compared as it is written.
+machine_line=$(grep Machine: <<<"$header")
+[[ $machine_line == *" $machine" ]] || fault "not for $machine: $machine_line"
 grep -q 'INTERP' <<<"$segments" && fault "has a program interpreter"
 grep 'NEEDED' <<<"$dynamic" && fault "needs the shared libraries above"
 "$readelf" -SW "$program" | grep -q '\.symtab' && fault "is not stripped"

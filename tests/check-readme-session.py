@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""Usage: check-readme-session.py README PROGRAM
+"""Usage: check-readme-session.py README PROGRAM PICTURE ANSWERS
 
 Checks README's sample session against what PROGRAM writes: the answers typed in the session
 (what follows each question on its line) are given to the program at a pipe, and the session must
 be its dialogue as a terminal shows it, each answer echoed after its question, the closing
 prompt after the report (as tests/sample/texts has it, with no blank at the end), between the
-shell's command line and its next prompt. A program whose questions, refusals or report are
-worded otherwise than the README fails it.
+shell's command line and its next prompt. Then README's picture: what PICTURE's text chunk
+Dialogue says the window showed (scripts/take-screenshot records it) must be the program's
+dialogue for the answers in ANSWERS, as a terminal shows it, and the closing prompt. A program
+whose questions, refusals or report are worded otherwise than the README, or the picture, fails
+it, until the README is edited and the picture made again.
 """
 
 import difflib
 import os
+import struct
 import subprocess
 import sys
 
@@ -42,21 +46,52 @@ def as_a_terminal_shows(dialogue, answers):
     return shown + ": ".join(parts[len(answers):])
 
 
+def shown_for(program, answers):
+    """What a terminal shows of the program's dialogue for the answers, up to the closing prompt."""
+    run = subprocess.run([program], input="".join(answer + "\n" for answer in answers), capture_output=True,
+                         text=True, timeout=30)
+    return as_a_terminal_shows(run.stdout, answers) + sample_texts()["key-prompt"]
+
+
+def recorded_dialogue(picture):
+    """The text of the PNG's tEXt chunk Dialogue, or None."""
+    with open(picture, "rb") as png:
+        data = png.read()
+    at = 8
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"tEXt" and body.startswith(b"Dialogue\0"):
+            return body[len(b"Dialogue\0"):].decode("latin-1")
+        at += 12 + length
+    return None
+
+
+def differs(name, found, expected, source):
+    print("%s is not what %s shows:" % (name, source))
+    sys.stdout.writelines(difflib.unified_diff(found.splitlines(True), expected.splitlines(True), name, source))
+    return 1
+
+
 def main(arguments):
-    readme_path, program = arguments
+    readme_path, program, picture, answers_path = arguments
     with open(readme_path, encoding="utf-8") as readme:
         session = session_of(readme.read())
     answers = typed_answers(session)
-    run = subprocess.run([program], input="".join(answer + "\n" for answer in answers), capture_output=True,
-                         text=True, timeout=30)
-    expected = ([COMMAND_LINE] + as_a_terminal_shows(run.stdout, answers).splitlines()
-                + [sample_texts()["key-prompt"].rstrip(), "$"])
-    if session != expected:
-        print("%s's sample session is not what %s shows for its answers %s:" % (readme_path, program, answers))
-        sys.stdout.writelines(difflib.unified_diff([line + "\n" for line in session], [line + "\n" for line in expected],
-                                                   "README.md", "the program"))
-        return 1
-    print("README's sample session is the program's dialogue for its answers")
+    expected = "\n".join([COMMAND_LINE] + shown_for(program, answers).rstrip().splitlines() + ["$"]) + "\n"
+    if "\n".join(session) + "\n" != expected:
+        return differs("%s's sample session, for its answers %s," % (readme_path, answers), "\n".join(session) + "\n",
+                       expected, program)
+    with open(answers_path, encoding="utf-8") as sample:
+        sample_answers = sample.read().split()
+    recorded = recorded_dialogue(picture)
+    if recorded != shown_for(program, sample_answers):
+        if recorded is None:
+            print("%s records no dialogue: make it again with scripts/take-screenshot" % picture)
+            return 1
+        return differs("%s (make it again with scripts/take-screenshot)" % picture, recorded,
+                       shown_for(program, sample_answers), program)
+    print("README's sample session and picture are the program's dialogue")
     return 0
 
 

@@ -13,7 +13,8 @@ it. The entry's icon must be in the root's hicolor theme. The answers are typed 
 answers echoed and then the closing prompt; the window must stay while the program waits, one key
 must end the program with status 0 (strace, which follows everything gtk-launch starts, tells it)
 and the window must close. The package is then purged, and nothing of it may be left. With
---screenshot it also writes a picture of the window, as it shows the closing prompt, to PICTURE.png.
+--screenshot it also writes a picture of the window, as it shows the closing prompt, to PICTURE.png,
+with what the window shows in its text chunk Dialogue.
 
 windows: in the Wine prefix PREFIX, where the Windows Installer package is installed, starts the
 Start menu's shortcut with wine start, in a console window of its own as from the Start menu,
@@ -83,16 +84,18 @@ def window_gone(environment, *search):
                           timeout=20).returncode != 0
 
 
-def png(width, height, rows):
-    """A PNG picture of rows of RGB bytes."""
+def png(width, height, rows, dialogue):
+    """A PNG picture of rows of RGB bytes, with the dialogue it shows in a text chunk of the keyword
+    Dialogue, which README's test compares with the program's."""
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
     raw = b"".join(b"\0" + row for row in rows)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"tEXt", b"Dialogue\0" + dialogue.encode("latin-1"))
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def screenshot(environment, window, picture):
+def screenshot(environment, window, picture, dialogue):
     """The window as xwd dumps it (ZPixmap, 32 bits a pixel in a 24-bit visual), as a PNG."""
     dump = subprocess.run(["xwd", "-silent", "-id", window], env=environment, check=True, timeout=20,
                           stdout=subprocess.PIPE).stdout
@@ -109,7 +112,7 @@ def screenshot(environment, window, picture):
         # Each pixel is 0x00RRGGBB, in the byte order the dump names (0 least significant first).
         rows.append(b"".join(bytes((p[2], p[1], p[0])) if byte_order == 0 else p[1:] for p in pixels))
     with open(picture, "wb") as written:
-        written.write(png(width, height, rows))
+        written.write(png(width, height, rows, dialogue))
 
 
 def desktop_entry(root):
@@ -209,7 +212,7 @@ def launch_linux(package, answers, dialogue, picture, work, started):
     wait_to_show(shown, echoed(questions, answers) + rest + POSIX_PROMPT, "the result and the closing prompt")
     print("the window opened by gtk-launch %s shows:\n%s" % (application, shown()))
     if picture:
-        screenshot(tools, window, picture)
+        screenshot(tools, window, picture, shown())
     time.sleep(1)
     if program_ended(trace, "accident-survey") is not None or window_gone(tools, "--class", "xterm"):
         raise Failure("the window closed before a key was pressed")

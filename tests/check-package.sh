@@ -42,6 +42,8 @@ output=$(timeout 60 "${runner[@]}" "$top/$program" <"$sample_answers" | tr -d '\
 for pause in "$(sample_text windows-pause)" "$(sample_text wine-pause)"; do
     output=${output%"$pause"}
 done
+# The line break before the pause goes with it.
+output=${output%$'\n'}
 if ! printf '%s\n' "$output" | cmp -s - "$sample_dialogue"; then
     printf '%s\n' "$output" | diff -u --label "$sample_dialogue, what it should write" \
         --label "what the packaged program wrote" "$sample_dialogue" - || true

@@ -3,6 +3,7 @@
 #include "character_sets.h"
 #include "default_codesets.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -28,9 +29,12 @@ std::string usersLocaleName() {
 std::string_view defaultCodeset(const std::string& locale) {
     const std::string withoutModifier = locale.substr(0, locale.find('@'));
     for (const std::string& name : {locale, withoutModifier}) {
-        for (const DefaultCodeset& known : defaultCodesets) {
-            if (name == known.locale) {
-                return known.codeset;
+        for (std::string_view rows = defaultCodesets; !rows.empty();) {
+            const std::string_view row = rows.substr(0, rows.find('\n'));
+            rows.remove_prefix(std::min(rows.size(), row.size() + 1));
+            const std::size_t space = row.find(' ');
+            if (row.substr(0, space) == name) {
+                return row.substr(space + 1);
             }
         }
     }

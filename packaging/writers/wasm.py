@@ -1,5 +1,6 @@
 """WebAssembly modules' custom sections, which carry what a module holds besides its code: a
-section is id 0, its size, and its name and bytes (the WebAssembly core specification, 5.5.3)."""
+custom section is the byte 0, its size as a LEB128 number, then its name (its own size, then its
+UTF-8 bytes) and its bytes."""
 
 
 class BadModule(Exception):

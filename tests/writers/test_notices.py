@@ -11,11 +11,7 @@ linkmap = writers_under_test.load("linkmap")
 notices = writers_under_test.load("notices")
 
 FIXTURES = writers_under_test.FIXTURES
-
-
-def fixture(name):
-    with open(os.path.join(FIXTURES, name), encoding="utf-8") as text:
-        return text.read()
+fixture = writers_under_test.fixture
 
 
 class LinkMapTest(unittest.TestCase):

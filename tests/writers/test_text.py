@@ -15,11 +15,7 @@ deb822 = writers_under_test.load("deb822")
 contents = writers_under_test.load("contents")
 desktop = writers_under_test.load("desktop")
 
-FIXTURES = writers_under_test.FIXTURES
-
-
-def fixture(name):
-    return open(os.path.join(FIXTURES, name), encoding="utf-8").read()
+fixture = writers_under_test.fixture
 
 
 def template(suffix):

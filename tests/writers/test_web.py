@@ -18,7 +18,7 @@ wasi_program = writers_under_test.load("wasi_program")
 wasm = writers_under_test.load("wasm")
 web_page = writers_under_test.load("web_page")
 
-FIXTURES = writers_under_test.FIXTURES
+fixture = writers_under_test.fixture
 
 # The smallest module: the magic number and the version, with a type section of no types.
 EMPTY_MODULE = wasm.MAGIC + b"\x01\x01\x00"
@@ -29,11 +29,6 @@ TABLE = """# from        mode  linux-archive  windows-archive  debian  rpm  wind
 :page-program   0644  -              -                -       -    -                  program   -
 :page-NOTICES   0644  -              -                -       -    -                  notices   -
 """
-
-
-def fixture(name):
-    with open(os.path.join(FIXTURES, name), encoding="utf-8") as text:
-        return text.read()
 
 
 class WasmLinkMapTest(unittest.TestCase):

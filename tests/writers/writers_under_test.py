@@ -16,3 +16,9 @@ def load(name):
     if WRITERS not in sys.path:
         sys.path.insert(0, WRITERS)
     return importlib.import_module(name)
+
+
+def fixture(name):
+    """The text of a fixture."""
+    with open(os.path.join(FIXTURES, name), encoding="utf-8") as text:
+        return text.read()

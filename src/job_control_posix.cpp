@@ -94,12 +94,9 @@ sigset_t takenSet(const WaitSignals& signals, bool stopsAlone) {
     return set;
 }
 
-// Handlers run with every caught signal blocked, so that one never runs inside another. A stop
-// keeps its default action.
+// Handlers run with every caught signal blocked, so that one never runs inside another. The
+// stops have none: they keep their default action.
 void catchSignal(const WaitSignal& entry, const sigset_t& during) {
-    if (entry.effect == SignalEffect::stops) {
-        return;
-    }
     struct sigaction catching {};
     catching.sa_handler = noteSignal;
     catching.sa_mask = during;
@@ -170,20 +167,17 @@ WaitSignals catchWaitSignals() {
         entry.caught = entry.effect == SignalEffect::continues ||
                        (entry.startedWith.sa_handler != SIG_IGN && sigismember(&signals.outside, entry.number) != 1);
     }
-    const sigset_t caught = takenSet(signals, false);
     const sigset_t stops = takenSet(signals, true);
-    sigprocmask(SIG_BLOCK, &caught, nullptr);
+    // Blocked first, so that the mask then is the one the wait waits with.
     sigprocmask(SIG_BLOCK, &stops, nullptr);
-    signals.inside = signals.outside;
-    for (std::size_t i = 0; i < signals.count; ++i) {
-        if (sigismember(&stops, signals.table.at(i).number) == 1) {
-            sigaddset(&signals.inside, signals.table.at(i).number);
-        }
-    }
+    sigprocmask(SIG_BLOCK, nullptr, &signals.inside);
+    const sigset_t caught = takenSet(signals, false);
+    sigprocmask(SIG_BLOCK, &caught, nullptr);
     signals.stopsPending = watchPendingSignals(stops);
     for (std::size_t i = 0; i < signals.count; ++i) {
-        if (signals.table.at(i).caught) {
-            catchSignal(signals.table.at(i), caught);
+        const WaitSignal& entry = signals.table.at(i);
+        if (entry.caught && entry.effect != SignalEffect::stops) {
+            catchSignal(entry, caught);
         }
     }
     return signals;

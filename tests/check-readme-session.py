@@ -20,7 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "sample"))
 
-from texts import sample_texts  # noqa: E402
+from texts import echoed, questions_and_rest, sample_texts  # noqa: E402
 
 COMMAND_LINE = "$ accident-survey"
 
@@ -38,19 +38,12 @@ def typed_answers(session):
     return [line.rsplit(": ", 1)[1] for line in session if ": " in line]
 
 
-def as_a_terminal_shows(dialogue, answers):
-    """The dialogue, written at a pipe, with each answer echoed where the program read it: after
-    each question, which ends with ": "."""
-    parts = dialogue.split(": ")
-    shown = "".join(part + ": " + answer + "\n" for part, answer in zip(parts, answers))
-    return shown + ": ".join(parts[len(answers):])
-
-
 def shown_for(program, answers):
     """What a terminal shows of the program's dialogue for the answers, up to the closing prompt."""
     run = subprocess.run([program], input="".join(answer + "\n" for answer in answers), capture_output=True,
                          text=True, timeout=30)
-    return as_a_terminal_shows(run.stdout, answers) + sample_texts()["key-prompt"]
+    questions, rest = questions_and_rest(run.stdout, len(answers))
+    return echoed(questions, answers) + rest + sample_texts()["key-prompt"]
 
 
 def recorded_dialogue(picture):

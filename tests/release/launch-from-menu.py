@@ -40,27 +40,13 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sample"))
 
 from display import Failure, start_display, stop, wait_for  # noqa: E402
-from texts import sample_texts  # noqa: E402
+from texts import echoed, questions_and_rest, sample_texts  # noqa: E402
 
 POSIX_PROMPT = sample_texts()["key-prompt"]
 # The command processor's pause prompt: Windows' own and Wine's, as the screen shows them, with
 # no blank at the end.
 WINDOWS_PROMPTS = tuple(sample_texts()[name].rstrip() for name in ("windows-pause", "wine-pause"))
 STEP_TIME = 30.0
-
-
-def questions_and_rest(dialogue, count):
-    """The first count questions of the dialogue (each the text up to a ": ", with it), and what
-    follows them."""
-    parts = dialogue.split(": ")
-    if len(parts) <= count:
-        raise Failure("the dialogue has fewer questions than there are answers")
-    return [part + ": " for part in parts[:count]], ": ".join(parts[count:])
-
-
-def echoed(questions, answers):
-    """What a console shows of questions answered: each answer after its question, with its Enter."""
-    return "".join(question + answer + "\n" for question, answer in zip(questions, answers))
 
 
 def run(command, environment=None, **options):
@@ -292,7 +278,7 @@ def main(arguments):
             prefix, driver, answers_file, dialogue_file = arguments[1:5]
             launch_windows(prefix, driver, answers_file, open(answers_file).read().splitlines(),
                            open(dialogue_file).read(), started)
-    except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as failure:
+    except (Failure, ValueError, subprocess.CalledProcessError, subprocess.TimeoutExpired) as failure:
         output = getattr(failure, "output", None)
         print("FAILED %s%s" % (failure, "\n" + output if output else ""))
         return 1

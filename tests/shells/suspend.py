@@ -21,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sample"))
 
-from texts import sample_texts  # noqa: E402
+from texts import questions_and_rest, sample_texts  # noqa: E402
 
 PROMPT = sample_texts()["key-prompt"]
 READY = "READY> "
@@ -133,10 +133,11 @@ def wait_for_state(terminal, state):
 
 def answer_the_survey(terminal, sample):
     with open(os.path.join(sample, "answers")) as answers, open(os.path.join(sample, "dialogue")) as dialogue:
-        questions = dialogue.read().split(": ")[:-1]
-        for question, answer in zip(questions, answers.read().split()):
-            terminal.wait_for(question + ": ")
-            terminal.type(answer + "\r")
+        typed = answers.read().split()
+        questions, _ = questions_and_rest(dialogue.read(), len(typed))
+    for question, answer in zip(questions, typed):
+        terminal.wait_for(question)
+        terminal.type(answer + "\r")
     terminal.wait_for(PROMPT)
 
 

@@ -10,6 +10,7 @@ that is not installed is reported, not failed. Exits 0 if every installed shell 
 did not, 77 (skipped) if none is installed. Every process it starts is ended by its id, and each
 step gives up after ten seconds."""
 import os
+import platform
 import pty
 import select
 import shutil
@@ -89,6 +90,17 @@ class Terminal:
     def settings(self):
         return termios.tcgetattr(self.master)
 
+    def reading_settings(self):
+        """The settings once the terminal's foreground process waits for input in a system call:
+        the settings that a shell keeps while it reads a command line, which it puts on the
+        terminal around its prompt, before or after the prompt shows."""
+        deadline = time.monotonic() + STEP_SECONDS
+        while not waits_for_input(os.tcgetpgrp(self.master)):
+            if time.monotonic() > deadline:
+                raise Failure("the shell never came to wait for a command line")
+            time.sleep(0.01)
+        return self.settings()
+
     def close(self):
         for process in (-self.pid, self.pid):
             try:
@@ -109,6 +121,21 @@ def processes():
             yield int(entry), head.split("(", 1)[1], fields[0], int(fields[1])
         except (OSError, IndexError, ValueError):
             continue
+
+
+# The system calls that wait for input (read, poll, select, pselect6, ppoll), by the numbers that
+# /proc/PID/syscall gives them on each CPU.
+WAITING_CALLS = {"x86_64": {"0", "7", "23", "270", "271"}, "aarch64": {"63", "72", "73"}}
+
+
+def waits_for_input(process):
+    """Whether the process sleeps in a system call that waits for input."""
+    try:
+        with open("/proc/%d/syscall" % process) as call, open("/proc/%d/stat" % process) as stat:
+            return (call.read().split()[0] in WAITING_CALLS[platform.machine()]
+                    and stat.read().rsplit(")", 1)[1].split()[0] == "S")
+    except (OSError, IndexError):
+        return False
 
 
 def program_state(terminal):
@@ -146,16 +173,15 @@ def check_shell(program, sample, shell, home):
     terminal = Terminal(command, home)
     try:
         terminal.wait_for(READY)
-        # The settings that the shell keeps while it reads a command line.
-        shells = terminal.settings()
+        shells = terminal.reading_settings()
         terminal.type("'%s'\r" % program)
         answer_the_survey(terminal, sample)
         terminal.type("\x1a")
         wait_for_state(terminal, "T")
         terminal.wait_for(READY)
-        if terminal.settings() != shells:
-            raise Failure("stopped, the terminal does not have the shell's settings: %r, not %r"
-                          % (terminal.settings(), shells))
+        stopped = terminal.reading_settings()
+        if stopped != shells:
+            raise Failure("stopped, the terminal does not have the shell's settings: %r, not %r" % (stopped, shells))
         terminal.type("fg\r")
         terminal.wait_for(PROMPT)
         wait_for_state(terminal, "S")
@@ -164,7 +190,7 @@ def check_shell(program, sample, shell, home):
         terminal.type("echo status=%s\r" % status)
         terminal.wait_for("status=0")
         terminal.wait_for(READY)
-        if terminal.settings() != shells:
+        if terminal.reading_settings() != shells:
             raise Failure("ended, the terminal does not have the shell's settings")
     finally:
         terminal.close()

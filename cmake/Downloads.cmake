@@ -8,7 +8,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/Targets.cmake)
 
 function(accident_survey_archive_base target result)
-    set(${result} ${PROJECT_NAME}-${PROJECT_VERSION}-${target} PARENT_SCOPE)
+    set(${result} ${PROJECT_NAME}-${accidentSurveyVersion}-${target} PARENT_SCOPE)
 endfunction()
 
 function(accident_survey_archive target result)
@@ -21,14 +21,14 @@ function(accident_survey_archive target result)
 endfunction()
 
 function(accident_survey_debian_package architecture result)
-    set(${result} ${PROJECT_NAME}_${PROJECT_VERSION}_${architecture}.deb PARENT_SCOPE)
+    set(${result} ${PROJECT_NAME}_${accidentSurveyVersion}_${architecture}.deb PARENT_SCOPE)
 endfunction()
 
 # The RPM package's release number: the first packaging of each version.
 set(accidentSurveyRpmRelease 1)
 
 function(accident_survey_rpm_package architecture result)
-    set(${result} ${PROJECT_NAME}-${PROJECT_VERSION}-${accidentSurveyRpmRelease}.${architecture}.rpm PARENT_SCOPE)
+    set(${result} ${PROJECT_NAME}-${accidentSurveyVersion}-${accidentSurveyRpmRelease}.${architecture}.rpm PARENT_SCOPE)
 endfunction()
 
 function(accident_survey_windows_installer target result)
@@ -41,15 +41,15 @@ endfunction()
 set(accidentSurveyWebTarget web)
 
 function(accident_survey_web_page result)
-    set(${result} ${PROJECT_NAME}-${PROJECT_VERSION}-web.html PARENT_SCOPE)
+    set(${result} ${PROJECT_NAME}-${accidentSurveyVersion}-web.html PARENT_SCOPE)
 endfunction()
 
 function(accident_survey_wasi_program result)
-    set(${result} ${PROJECT_NAME}-${PROJECT_VERSION}-wasi.wasm PARENT_SCOPE)
+    set(${result} ${PROJECT_NAME}-${accidentSurveyVersion}-wasi.wasm PARENT_SCOPE)
 endfunction()
 
 function(accident_survey_source_archive result)
-    set(${result} ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz PARENT_SCOPE)
+    set(${result} ${PROJECT_NAME}-${accidentSurveyVersion}.tar.gz PARENT_SCOPE)
 endfunction()
 
 function(accident_survey_write_downloads path)
@@ -82,6 +82,6 @@ function(accident_survey_write_downloads path)
     programDownload(wasi-program ${program})
     accident_survey_source_archive(source)
     string(APPEND lines "- source ${source}\n")
-    string(APPEND lines "- buildinfo ${PROJECT_NAME}-${PROJECT_VERSION}.buildinfo\n- checksums SHA256SUMS\n")
+    string(APPEND lines "- buildinfo ${PROJECT_NAME}-${accidentSurveyVersion}.buildinfo\n- checksums SHA256SUMS\n")
     file(CONFIGURE OUTPUT ${path} CONTENT "${lines}")
 endfunction()

@@ -24,7 +24,7 @@ set(linkMap ${PROJECT_BINARY_DIR}/accident-survey.map)
 target_link_options(accident-survey PRIVATE LINKER:-Map=${linkMap})
 add_custom_command(TARGET accident-survey POST_BUILD
     COMMAND ${Python3_EXECUTABLE} ${writers}/notices.py --map ${linkMap} --output-dir ${PROJECT_BINARY_DIR}
-        --program */$<TARGET_FILE_NAME:accident-survey> --name ${PROJECT_NAME} --version ${PROJECT_VERSION}
+        --program */$<TARGET_FILE_NAME:accident-survey> --name ${PROJECT_NAME} --version ${accidentSurveyVersion}
         --holder ${projectCopyrightHolder} --license-file ${PROJECT_SOURCE_DIR}/LICENSE --objdump ${CMAKE_OBJDUMP}
     VERBATIM)
 install(FILES ${PROJECT_BINARY_DIR}/NOTICES DESTINATION ${docDir})
@@ -56,7 +56,8 @@ endif()
 add_custom_target(staged-files
     COMMAND ${Python3_EXECUTABLE} ${writers}/stage.py --contents ${contents} --staged ${staged}
         --source-dir ${PROJECT_SOURCE_DIR} --notices-dir ${PROJECT_BINARY_DIR} --program $<TARGET_FILE:accident-survey>
-        --strip ${CMAKE_STRIP} --name ${PROJECT_NAME} --maintainer ${projectMaintainer} ${manual} --kind ${kinds}
+        --strip ${CMAKE_STRIP} --name ${PROJECT_NAME} --version ${accidentSurveyVersion} --epoch ${sourceDateEpoch}
+        --maintainer ${projectMaintainer} ${manual} --kind ${kinds}
         --title ${projectTitle} --summary ${PROJECT_DESCRIPTION} --description ${description}
     DEPENDS accident-survey
     VERBATIM)
@@ -76,7 +77,7 @@ endfunction()
 accident_survey_archive(${ACCIDENT_SURVEY_TARGET} archive)
 accident_survey_package_target(archive ${archive} archive.py --kind ${archiveKind} --archive ${downloadFolder}/${archive}
     --epoch ${sourceDateEpoch})
-set(package --epoch ${sourceDateEpoch} --name ${PROJECT_NAME} --version ${PROJECT_VERSION})
+set(package --epoch ${sourceDateEpoch} --name ${PROJECT_NAME} --version ${accidentSurveyVersion})
 if(ACCIDENT_SURVEY_DEBIAN_ARCHITECTURE)
     accident_survey_debian_package(${ACCIDENT_SURVEY_DEBIAN_ARCHITECTURE} debianPackage)
     accident_survey_package_target(debian ${debianPackage} debian_package.py ${package} --components ${components}
@@ -97,14 +98,14 @@ if(ACCIDENT_SURVEY_WINDOWS_PLATFORM)
     accident_survey_package_target(windows-installer ${windowsInstaller} windows_installer.py ${package}
         --source ${PROJECT_SOURCE_DIR}/packaging/accident-survey.wxs.in --package ${downloadFolder}/${windowsInstaller}
         --work-dir ${PROJECT_BINARY_DIR}/windows-installer-package --platform ${ACCIDENT_SURVEY_WINDOWS_PLATFORM}
-        --manufacturer ${projectPublisher} --title ${projectTitle} --summary ${PROJECT_DESCRIPTION}
-        --icon ${programIcon})
+        --product-version ${accidentSurveyWindowsVersion} --manufacturer ${projectPublisher} --title ${projectTitle}
+        --summary ${PROJECT_DESCRIPTION} --icon ${programIcon})
 endif()
 
 # The bill of materials of each program download, from what the notices were made of.
 add_custom_target(bills-of-materials
     COMMAND ${Python3_EXECUTABLE} ${writers}/spdx.py --components ${components} --name ${PROJECT_NAME}
-        --version ${PROJECT_VERSION} --holder ${projectCopyrightHolder}
+        --version ${accidentSurveyVersion} --holder ${projectCopyrightHolder}
         "--supplier=Organization: ${projectPublisher} (${projectMaintainerAddress})" --epoch ${sourceDateEpoch}
         --download ${programDownloads}
     VERBATIM)
@@ -113,7 +114,7 @@ add_custom_target(bills-of-materials
 add_custom_target(buildinfo
     COMMAND ${Python3_EXECUTABLE} ${writers}/buildinfo.py --source-dir ${PROJECT_SOURCE_DIR}
         --downloads ${PROJECT_BINARY_DIR}/release-downloads --dist ${PROJECT_SOURCE_DIR}/dist --name ${PROJECT_NAME}
-        --version ${PROJECT_VERSION} --epoch ${sourceDateEpoch}
+        --version ${accidentSurveyVersion} --epoch ${sourceDateEpoch}
     VERBATIM)
 
 # The source archive, of what git tracks at the commit.

@@ -3,7 +3,8 @@
 # one that a source archive carries in its file SOURCE_DATE_EPOCH. Every date and time stamp
 # that a build writes comes from it, so that a commit gives the same bytes whenever it is built.
 # Included, it sets sourceDateEpoch (empty where none is known) and ACCIDENT_SURVEY_GIT in a git
-# checkout with git installed; run with cmake -P, it prints the time.
+# checkout with git installed, and defines accident_survey_sources_time; run with cmake -P, it
+# prints the time.
 
 set(sourceRoot ${CMAKE_CURRENT_LIST_DIR}/..)
 if(EXISTS ${sourceRoot}/.git)
@@ -17,6 +18,16 @@ endif()
 if(sourceDateEpoch STREQUAL "" AND EXISTS ${sourceRoot}/SOURCE_DATE_EPOCH)
     file(STRINGS ${sourceRoot}/SOURCE_DATE_EPOCH sourceDateEpoch LIMIT_COUNT 1)
 endif()
+
+# The time of the sources as string(TIMESTAMP) formats it, in UTC: CMake reads that time from the
+# environment, which is then put back.
+function(accident_survey_sources_time format result)
+    set(given "$ENV{SOURCE_DATE_EPOCH}")
+    set(ENV{SOURCE_DATE_EPOCH} ${sourceDateEpoch})
+    string(TIMESTAMP time "${format}" UTC)
+    set(ENV{SOURCE_DATE_EPOCH} ${given})
+    set(${result} ${time} PARENT_SCOPE)
+endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     if(NOT sourceDateEpoch MATCHES "^[0-9]+$")

@@ -37,7 +37,7 @@ file(MAKE_DIRECTORY ${pageNoticesDir})
 target_link_options(accident-survey-page PRIVATE LINKER:--export=malloc LINKER:--Map=${pageMap})
 add_custom_command(TARGET accident-survey-page POST_BUILD
     COMMAND ${Python3_EXECUTABLE} ${writers}/notices.py --map ${pageMap} --output-dir ${pageNoticesDir}
-        --program ${PROJECT_NAME}-*-web.html --name ${PROJECT_NAME} --version ${PROJECT_VERSION}
+        --program ${PROJECT_NAME}-*-web.html --name ${PROJECT_NAME} --version ${accidentSurveyVersion}
         --holder ${projectCopyrightHolder} --license-file ${PROJECT_SOURCE_DIR}/LICENSE
         --objdump ${ACCIDENT_SURVEY_DWARF_READER}
     VERBATIM)
@@ -57,7 +57,7 @@ add_custom_command(OUTPUT ${page}
     COMMAND ${Python3_EXECUTABLE} ${writers}/web_page.py --contents ${PROJECT_SOURCE_DIR}/packaging/contents
         --template ${web}/page.html --style ${web}/page.css --entry ${web}/page.js --xterm ${ACCIDENT_SURVEY_XTERM}
         --program ${pageProgram} --notices-dir ${pageNoticesDir} --source-dir ${PROJECT_SOURCE_DIR}
-        --title ${projectTitle} --version ${PROJECT_VERSION} --summary ${PROJECT_DESCRIPTION} --output ${page}
+        --title ${projectTitle} --version ${accidentSurveyVersion} --summary ${PROJECT_DESCRIPTION} --output ${page}
     DEPENDS ${pageProgram} ${web}/page.html ${web}/page.css ${pageModules} ${writers}/web_page.py
         ${PROJECT_SOURCE_DIR}/packaging/contents ${ACCIDENT_SURVEY_XTERM}/lib/xterm.mjs
     VERBATIM)

@@ -9,7 +9,7 @@ target_link_options(accident-survey PRIVATE LINKER:--Map=${linkMap})
 accident_survey_wasi_program(wasiProgram)
 add_custom_command(TARGET accident-survey POST_BUILD
     COMMAND ${Python3_EXECUTABLE} ${writers}/notices.py --map ${linkMap} --output-dir ${PROJECT_BINARY_DIR}
-        --program ${wasiProgram} --name ${PROJECT_NAME} --version ${PROJECT_VERSION}
+        --program ${wasiProgram} --name ${PROJECT_NAME} --version ${accidentSurveyVersion}
         --holder ${projectCopyrightHolder} --license-file ${PROJECT_SOURCE_DIR}/LICENSE
         --objdump ${ACCIDENT_SURVEY_DWARF_READER}
     VERBATIM)
@@ -30,7 +30,7 @@ add_custom_target(web-page-package
 
 # Each download's bill of materials, from the notices' record of its own program; the page's names
 # its terminal too.
-set(bill ${Python3_EXECUTABLE} ${writers}/spdx.py --name ${PROJECT_NAME} --version ${PROJECT_VERSION}
+set(bill ${Python3_EXECUTABLE} ${writers}/spdx.py --name ${PROJECT_NAME} --version ${accidentSurveyVersion}
     --holder ${projectCopyrightHolder} "--supplier=Organization: ${projectPublisher} (${projectMaintainerAddress})"
     --epoch ${sourceDateEpoch})
 add_custom_target(bills-of-materials

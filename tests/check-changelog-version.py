@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Usage: check-changelog-version.py CHANGELOG VERSION
+"""Usage: check-changelog-version.py CHANGELOG RELEASED BUILT
 
-Checks that the newest section of CHANGELOG.md is VERSION's, the version that the build and every
-download carry, so that what the downloads say of themselves is that section.
+Checks CHANGELOG.md against the versions of the build: its newest release is RELEASED, the version
+of CMakeLists.txt, which is raised when a release is cut; and BUILT, the version that the build and
+every download carry, is that release's where the release is the newest section, and otherwise,
+with [Unreleased] first, one that says it comes after it and is no release's.
 """
 
 import os
@@ -14,14 +16,24 @@ import changelog  # noqa: E402
 
 
 def main(arguments):
-    markdown, version = arguments
+    markdown, released, built = arguments
     with open(markdown, encoding="utf-8") as text:
-        newest = changelog.newest_section(text.read())
-    if newest != version:
-        print("%s: the newest section is %s, not %s, the version the downloads carry" % (markdown, newest, version))
-        return 1
-    print("%s: the newest section is %s's" % (markdown, version))
-    return 0
+        entries = changelog.entries(text.read(), built, 0)
+    releases = [entry.version for entry in entries if entry.released]
+    failures = []
+    if releases[:1] != [released]:
+        failures.append("the newest release is %s, not %s, the version of CMakeLists.txt"
+                        % (releases[0] if releases else None, released))
+    if entries[0].released and built != released:
+        failures.append("the build carries %s, not %s, the newest section's" % (built, released))
+    if not entries[0].released and (built in releases or not built.startswith(released + "+dev")):
+        failures.append("the build after release %s, with [Unreleased] first, carries %s, not %s+dev..."
+                        % (released, built, released))
+    for failure in failures:
+        print("%s: %s" % (markdown, failure))
+    if not failures:
+        print("%s: the newest release is %s; the build carries %s" % (markdown, released, built))
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Usage: check-readme-downloads.py README DOWNLOADS
+"""Usage: check-readme-downloads.py README DOWNLOADS RELEASED BUILT
 
-Checks that README's tables of downloads name every download of a release, as DOWNLOADS (a build's
-release-downloads) names them, its bills of materials aside (README tells of them in one
-sentence), and no download that a release does not have.
+Checks that README's tables of downloads name every download of release RELEASED, the newest, as
+DOWNLOADS (a build's release-downloads, of a build of version BUILT) names them with RELEASED for
+BUILT, its bills of materials aside (README tells of them in one sentence), and no download that a
+release does not have; and that README says which version they are.
 """
 
 import os
@@ -16,16 +17,19 @@ import downloads  # noqa: E402
 
 
 def main(arguments):
-    readme, downloads_file = arguments
-    made = [d.name for d in downloads.read(downloads_file) if d.kind != "bill-of-materials"]
+    readme, downloads_file, released, built = arguments
+    made = [d.name.replace(built, released) for d in downloads.read(downloads_file) if d.kind != "bill-of-materials"]
     with open(readme, encoding="utf-8") as text:
-        named = [name for line in text if line.startswith("| `") for name in re.findall(r"`([^`]+)`", line)]
-    failures = ["README's tables do not name %s" % name for name in made if name not in named]
+        written = text.read()
+    named = [name for line in written.split("\n") if line.startswith("| `") for name in re.findall(r"`([^`]+)`", line)]
+    said = "For version %s:" % released
+    failures = [] if said in " ".join(written.split()) else ['README does not say "%s"' % said]
+    failures += ["README's tables do not name %s" % name for name in made if name not in named]
     failures += ["README's tables name %s, which a release does not have" % name for name in named if name not in made]
     for failure in failures:
         print(failure)
     if not failures:
-        print("README's tables name the %d downloads of a release" % len(made))
+        print("README's tables name the %d downloads of release %s" % (len(made), released))
     return 1 if failures else 0
 
 

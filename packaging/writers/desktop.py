@@ -38,9 +38,12 @@ def paragraphs(description):
 
 def metainfo(template, names, description, releases):
     """names: the id, program, title, summary, license and developer; releases: the changelog's
-    released entries, newest first (changelog.released_entries)."""
+    entries, newest first (changelog.entries), of which one between releases is a development
+    release."""
     values = {key.upper(): xml.sax.saxutils.escape(value) for key, value in names.items()}
     values["DESCRIPTION"] = paragraphs(description)
-    values["RELEASES"] = "\n".join('    <release version="%s" date="%s"/>' % (version, date.isoformat())
-                                   for version, date, _ in releases)
+    values["RELEASES"] = "\n".join('    <release version="%s" date="%s"%s/>'
+                                   % (entry.version, entry.time.date().isoformat(),
+                                      "" if entry.released else ' type="development"')
+                                   for entry in releases)
     return tools.filled(template, values)

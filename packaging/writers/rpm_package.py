@@ -3,7 +3,7 @@ rpmbuild from its recipe RECIPE (its @NAME@ and the like filled in here), of the
 packaging/contents (CONTENTS) puts in an RPM package, from the staged files (stage.py): those
 under usr/share/doc/ as documentation, under usr/share/licenses/ as licenses, with the folders
 that hold them. The license is the program's SPDX expression from COMPONENTS (notices.py),
-DESCRIPTION the file of the long description; the changelog is CHANGELOG.md's released entries.
+DESCRIPTION the file of the long description; the changelog is CHANGELOG.md's entries (changelog.py).
 Every file belongs to root, and the build time, the files' times and the build host are fixed, so
 that the same sources give the same bytes.
 """
@@ -56,7 +56,7 @@ def main(arguments):
     shutil.rmtree(work, ignore_errors=True)
     tree = os.path.join(work, "tree")
     places = contents.lay_out(contents.read(contents_file), "rpm", staged, tree, int(epoch))
-    entries = changelog.released_entries(tools.read_text(changelog_file))
+    entries = changelog.entries(tools.read_text(changelog_file), version, epoch)
     values = {
         "NAME": name, "VERSION": version, "RELEASE": release, "SUMMARY": recipe_text(summary),
         "LICENSE": json.loads(tools.read_text(components))["license"], "MAINTAINER": maintainer,

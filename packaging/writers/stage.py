@@ -2,12 +2,13 @@
 packaging/contents (CONTENTS) names them: the files of the source tree (SOURCE_DIR) as they are,
 and what the build makes of the program: the program stripped with STRIP; the manual MANUAL, as it
 is and gzipped as Debian and RPM packages keep manuals (gzip -n leaves out the file's name and
-time); the notices from NOTICES_DIR (notices.py); CHANGELOG.md's released entries as the Debian
-changelog of NAME by MAINTAINER, gzipped; lintian's overrides for the static program; and what a
+time); the notices from NOTICES_DIR (notices.py); CHANGELOG.md's entries as the Debian changelog
+of NAME by MAINTAINER, gzipped, the newest of them VERSION's where the sources (of the time EPOCH)
+come after the last release; lintian's overrides for the static program; and what a
 desktop reads of the program, its desktop entry and its AppStream metainfo (desktop.py), from the
 templates packaging/accident-survey.desktop.in and .metainfo.xml.in, with its TITLE, its SUMMARY,
 its long DESCRIPTION (a file), the license of what is linked into it (notices.py's components)
-and CHANGELOG.md's releases. Each package writer takes its files from there, so that every
+and CHANGELOG.md's entries. Each package writer takes its files from there, so that every
 download holds the same bytes.
 """
 
@@ -39,12 +40,13 @@ def lintian_overrides(program, name):
 
 
 # What the build made, and what the staged files are made of besides.
-Build = collections.namedtuple("Build", "source_dir notices_dir program strip name maintainer manual title summary "
-                                        "description entries")
+Build = collections.namedtuple("Build", "source_dir notices_dir program strip name version epoch maintainer manual "
+                                        "title summary description entries")
 
 
-def changelog_text(build):
-    return tools.read_text(os.path.join(build.source_dir, "CHANGELOG.md"))
+def changelog_entries(build):
+    return changelog.entries(tools.read_text(os.path.join(build.source_dir, "CHANGELOG.md")), build.version,
+                             build.epoch)
 
 
 def template(build, suffix):
@@ -67,8 +69,7 @@ def make(made, target, build):
     elif made in ("NOTICES", "copyright"):
         shutil.copyfile(os.path.join(build.notices_dir, made), target)
     elif made == "changelog.gz":
-        write(target + ".text", changelog.debian(changelog.released_entries(changelog_text(build)), build.name,
-                                                 build.maintainer))
+        write(target + ".text", changelog.debian(changelog_entries(build), build.name, build.maintainer))
         tools.gzip_into(target + ".text", target)
         os.remove(target + ".text")
     elif made == "lintian-overrides":
@@ -82,19 +83,20 @@ def make(made, target, build):
                  "license": json.loads(tools.read_text(os.path.join(build.notices_dir, "components.json")))["license"],
                  "developer": build.maintainer.split(" <")[0]}
         write(target, desktop.metainfo(template(build, "metainfo.xml.in"), names, tools.read_text(build.description),
-                                       changelog.released_entries(changelog_text(build))))
+                                       changelog_entries(build)))
     else:
         raise SystemExit("packaging/contents names :%s, which a release build does not make" % made)
 
 
 def main(arguments):
     named = tools.options(__doc__, arguments, ["contents", "staged", "source-dir", "notices-dir", "program", "strip",
-                                               "name", "maintainer", "title", "summary", "description"], ["manual"],
-                          ["kind"])
+                                               "name", "version", "epoch", "maintainer", "title", "summary",
+                                               "description"], ["manual"], ["kind"])
     contents_file, staged = named.contents, named.staged
     entries = contents.read(contents_file)
-    build = Build(named.source_dir, named.notices_dir, named.program, named.strip, named.name, named.maintainer,
-                  named.manual or "", named.title, named.summary, named.description, entries)
+    build = Build(named.source_dir, named.notices_dir, named.program, named.strip, named.name, named.version,
+                  named.epoch, named.maintainer, named.manual or "", named.title, named.summary, named.description,
+                  entries)
     kinds = named.kind
     shutil.rmtree(staged, ignore_errors=True)
     os.makedirs(staged)

@@ -6,7 +6,8 @@ program files folder of the platform, that folder put on the system PATH and tak
 on removal, with a shortcut named TITLE, described by SUMMARY, at the top of the Start menu's
 programs, and ICON (a .ico) as the icon that installed programs show. Each name that is not 8.3
 gets a short name, the program's File row the file version that its version resource carries.
-Its product, component and upgrade codes are derived from the name, version and platform, its
+VERSION names it, PRODUCT_VERSION is the product's version in the numbers that Windows Installer
+compares (three, and a fourth that it passes over). Its product, component and upgrade codes are derived from the name, version and platform, its
 package code from the files and tables it holds too, and its times, its files' among them, are
 EPOCH, so that the same sources give the same bytes and other files another package code; the
 upgrade code stays the same from version to version, so that a newer one replaces an older one.
@@ -104,7 +105,7 @@ def quoted(text):
 
 def main(arguments):
     named = tools.options(__doc__, arguments, ["contents", "staged", "source", "package", "work-dir", "epoch", "name",
-                                               "version", "platform", "manufacturer", "title", "summary", "icon"])
+                                               "version", "product-version", "platform", "manufacturer", "title", "summary", "icon"])
     contents_file, staged, source, package, work = (named.contents, named.staged, named.source, named.package,
                                                     named.work_dir)
     epoch, name, version = named.epoch, named.name, named.version
@@ -112,7 +113,7 @@ def main(arguments):
     entries = contents.read(contents_file)
     x64 = platform == "x64"
     values = {
-        "NAME": name, "VERSION": version, "MANUFACTURER": manufacturer,
+        "NAME": name, "VERSION": version, "PRODUCT_VERSION": named.product_version, "MANUFACTURER": manufacturer,
         "UPGRADE_CODE": code_of(name, "upgrade/" + platform),
         "PRODUCT_CODE": code_of(name, "product/%s/%s" % (version, platform)),
         "COMPONENT_CODE": code_of(name, "component/program/" + platform),

@@ -155,7 +155,8 @@ function(windows_installer_tests archive)
             ${programIcon})
     release_test(release.${installer}.tables
         COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-windows-installer.py ${dist}/${msi}
-            ${archive}/bin/accident-survey.exe ${PROJECT_VERSION}.0)
+            ${archive}/bin/accident-survey.exe ${PROJECT_VERSION}.${accidentSurveyWindowsBuild}
+            ${accidentSurveyWindowsVersion})
     bill_of_materials_test(${installer} ${msi} ${archive}/NOTICES)
 endfunction()
 
@@ -307,7 +308,7 @@ release_test(release.downloads NEEDS none SETS_UP release
         ${contents})
 release_test(release.buildinfo
     COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-buildinfo.py ${PROJECT_BINARY_DIR}/release-downloads
-        ${dist} ${PROJECT_VERSION} cmake dpkg-deb tar gzip rpmbuild wixl msibuild faketime /usr/bin/python3 ${compilers}
+        ${dist} ${accidentSurveyVersion} cmake dpkg-deb tar gzip rpmbuild wixl msibuild faketime /usr/bin/python3 ${compilers}
         clang++-14 wasm-opt)
 release_test(release.contents
     COMMAND ${Python3_EXECUTABLE} ${releaseScripts}/check-contents.py ${contents} ${PROJECT_BINARY_DIR}/release-downloads

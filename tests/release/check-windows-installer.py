@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Usage: check-windows-installer.py PACKAGE.msi PROGRAM.exe VERSION
+"""Usage: check-windows-installer.py PACKAGE.msi PROGRAM.exe VERSION PRODUCT_VERSION
 
 Checks the tables of a Windows Installer package, as msiinfo exports them: every name in the File,
 Directory and Shortcut rows that is not 8.3 comes with a short name that is ("SHORT|long"), unique
 in its folder; the program's File row carries the file version VERSION, which the version resource
-of PROGRAM (the download's program) carries too; one shortcut, at the top of the Start menu's
+of PROGRAM (the download's program) carries too; the product's version PRODUCT_VERSION; one shortcut, at the top of the Start menu's
 programs, to the program itself (not advertised, so that it needs nothing of Windows Installer to
 start), installed with it; and an icon in the Icon table that ARPPRODUCTICON names, for the
 installed programs to show.
@@ -33,7 +33,7 @@ def is_short(name):
 
 
 def main(arguments):
-    package, program, version = arguments
+    package, program, version, product_version = arguments
     failures = []
     names = [(row["Component_"], row["FileName"]) for row in rows(package, "File")]
     names += [(row["Directory_Parent"], row["DefaultDir"]) for row in rows(package, "Directory")
@@ -56,20 +56,24 @@ def main(arguments):
                         % ([row["Version"] for row in programs], version))
     if file_version(program) != version:
         failures.append("%s carries the file version %s, not %s" % (program, file_version(program), version))
+    properties = {row["Property"]: row["Value"] for row in rows(package, "Property")}
+    if properties.get("ProductVersion") != product_version:
+        failures.append("the product's version is %s, not %s" % (properties.get("ProductVersion"), product_version))
     wanted = [{"Directory_": "ProgramMenuFolder", "Target": "[#%s]" % row["File"], "Component_": row["Component_"]}
               for row in programs]
     found = [{key: row[key] for key in ("Directory_", "Target", "Component_")} for row in shortcuts]
     if found != wanted:
         failures.append("the shortcuts are %s, not %s" % (found, wanted))
     icons = [row["Name"] for row in rows(package, "Icon")]
-    product_icon = [row["Value"] for row in rows(package, "Property") if row["Property"] == "ARPPRODUCTICON"]
-    if len(product_icon) != 1 or product_icon[0] not in icons:
+    product_icon = properties.get("ARPPRODUCTICON")
+    if product_icon not in icons:
         failures.append("ARPPRODUCTICON is %s, not one of the icons %s" % (product_icon, icons))
     for failure in failures:
         print("%s: %s" % (package, failure))
     if not failures:
-        print("%s: short names for %s; the program's File row at version %s; a shortcut to it in the Start menu; "
-              "the icon %s" % (package, ", ".join(n for _, n in names if "|" in n), version, product_icon[0]))
+        print("%s: short names for %s; the program's File row at version %s; the product at version %s; a shortcut "
+              "to it in the Start menu; the icon %s"
+              % (package, ", ".join(n for _, n in names if "|" in n), version, product_version, product_icon))
     return 1 if failures else 0
 
 

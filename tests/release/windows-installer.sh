@@ -59,7 +59,8 @@ unix_path() {
 installed_versions() {
     installed_programs | grep -A30 'DisplayName *REG_SZ *accident-survey$' | sed -n 's/^ *DisplayVersion *REG_SZ *//p'
 }
-version=$(basename "$package" | sed 's/^accident-survey-\([0-9.]*\)-.*/\1/')
+# Installed programs show the product's version, which the tables test checks.
+version=$(msiinfo export "$package" Property | tr -d '\r' | sed -n 's/^ProductVersion\t//p')
 
 case $action in
 install)
@@ -104,8 +105,8 @@ upgrade)
     make_work_dir
     python3 "$source_dir/packaging/writers/windows_installer.py" --contents "$source_dir/packaging/contents" \
         --staged "$staged" --source "$source_dir/packaging/accident-survey.wxs.in" --package "$work/older.msi" \
-        --work-dir "$work/older" --epoch 0 --name accident-survey --version 0.9 --platform "$platform" \
-        --manufacturer "$publisher" --title "Accident Survey 0.9" --summary "An older version" \
+        --work-dir "$work/older" --epoch 0 --name accident-survey --version 0.9 --product-version 0.9 \
+        --platform "$platform" --manufacturer "$publisher" --title "Accident Survey 0.9" --summary "An older version" \
         --icon "$icon"
     "$in_wine" "$prefix" --create
     "$in_wine" "$prefix" msiexec /i "Z:$(tr / '\\' <<<"$work/older.msi")" /qn || fail "msiexec /i of version 0.9 failed"

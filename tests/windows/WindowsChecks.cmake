@@ -24,7 +24,7 @@ function(accident_survey_check_windows_program prefix exe format)
     add_test(NAME ${prefix}.version-resource
         COMMAND ${Python3_EXECUTABLE} ${checks}/check-version-resource.py ${exe}
             "FileDescription=${PROJECT_DESCRIPTION}" "ProductName=${PROJECT_NAME}"
-            "FileVersion=${PROJECT_VERSION}" "ProductVersion=${PROJECT_VERSION}"
+            "FileVersion=${accidentSurveyVersion}" "ProductVersion=${accidentSurveyVersion}"
             "LegalCopyright=${projectCopyright}")
     add_test(NAME ${prefix}.icon
         COMMAND ${checks}/check-icon.sh ${exe} ${programIcon})

@@ -19,7 +19,8 @@ fixture = writers_under_test.fixture
 
 
 def template(suffix):
-    return open(os.path.join(writers_under_test.WRITERS, "..", "accident-survey." + suffix), encoding="utf-8").read()
+    with open(os.path.join(writers_under_test.WRITERS, "..", "accident-survey." + suffix), encoding="utf-8") as text:
+        return text.read()
 
 
 class Deb822Test(unittest.TestCase):
@@ -43,16 +44,38 @@ class Deb822Test(unittest.TestCase):
 
 
 class ChangelogTest(unittest.TestCase):
-    def setUp(self):
-        self.entries = changelog.released_entries(fixture("CHANGELOG.md"))
+    # A build between releases, of sources from 2026-12-27 13:14:15 UTC.
+    BETWEEN = ("1.1.0+dev.20261227.131415", 1798377255)
 
-    def test_released_entries_newest_first_unreleased_left_out(self):
-        self.assertEqual([(version, date) for version, date, _ in self.entries],
-                         [("1.1.0", datetime.date(2026, 12, 25)), ("1.0.0", datetime.date(2026, 12, 22))])
+    def setUp(self):
+        self.entries = changelog.entries(fixture("CHANGELOG.md"), *self.BETWEEN)
+
+    def test_entries_newest_first_unreleased_as_the_build_between_releases(self):
+        self.assertEqual([entry[:3] for entry in self.entries], [
+            ("1.1.0+dev.20261227.131415", datetime.datetime(2026, 12, 27, 13, 14, 15, tzinfo=datetime.timezone.utc),
+             False),
+            ("1.1.0", datetime.datetime(2026, 12, 25, tzinfo=datetime.timezone.utc), True),
+            ("1.0.0", datetime.datetime(2026, 12, 22, tzinfo=datetime.timezone.utc), True),
+        ])
+        self.assertEqual(self.entries[0].lines, [("section", "Added"), ("item", "Not released yet.")])
+
+    def test_unreleased_only_where_it_comes_first(self):
+        cases = [
+            ("## [1.0.0] - 2026-01-01\n\n- first\n", ["1.0.0"]),
+            ("## [1.0.0] - 2026-01-01\n\n- first\n\n## [Unreleased]\n\n- misplaced\n", ["1.0.0"]),
+            ("## [Unreleased]\n\n- soon\n\n## [1.0.0] - 2026-01-01\n", ["1.0.0+dev", "1.0.0"]),
+            ("## [Unreleased]\n\n- soon\n", ["1.0.0+dev"]),
+        ]
+        for markdown, versions in cases:
+            with self.subTest(markdown=markdown):
+                self.assertEqual([entry.version for entry in changelog.entries(markdown, "1.0.0+dev", 0)], versions)
+
+    def test_an_entry_with_nothing_in_it_yet_says_so(self):
+        found = changelog.entries("## [Unreleased]\n\n## [1.0.0] - 2026-01-01\n\n- first\n", "1.0.0+dev", 0)
+        self.assertEqual([entry.lines for entry in found], [[changelog.NOTHING_YET], [("item", "first")]])
 
     def test_semicolons_and_brackets_stay_in_their_line(self):
-        _, _, lines = self.entries[0]
-        self.assertEqual(lines, [
+        self.assertEqual(self.entries[1].lines, [
             ("section", "Fixed"),
             ("item", "A fix; with a semicolon, and [brackets] in it,"),
             ("more", "which runs over two lines [of which the second has an unmatched [."),
@@ -62,7 +85,10 @@ class ChangelogTest(unittest.TestCase):
 
     def test_debian_form(self):
         written = changelog.debian(self.entries, "example", "Someone <someone@example.invalid>")
-        self.assertEqual(written.split("\n\n")[0:3], [
+        self.assertEqual(written.split("\n\n")[0:6], [
+            "example (1.1.0+dev.20261227.131415) unstable; urgency=medium",
+            "  Added:\n  * Not released yet.",
+            " -- Someone <someone@example.invalid>  Sun, 27 Dec 2026 13:14:15 +0000",
             "example (1.1.0) unstable; urgency=medium",
             "  Fixed:\n  * A fix; with a semicolon, and [brackets] in it,\n"
             "    which runs over two lines [of which the second has an unmatched [.\n  * 100% of the time.\n"
@@ -73,18 +99,18 @@ class ChangelogTest(unittest.TestCase):
 
     def test_rpm_form(self):
         written = changelog.rpm(self.entries, "Someone <someone@example.invalid>", "1")
-        self.assertEqual(written, "* Fri Dec 25 2026 Someone <someone@example.invalid> - 1.1.0-1\n"
+        self.assertEqual(written, "* Sun Dec 27 2026 Someone <someone@example.invalid> - 1.1.0+dev.20261227.131415-1\n"
+                                  "- Not released yet.\n\n"
+                                  "* Fri Dec 25 2026 Someone <someone@example.invalid> - 1.1.0-1\n"
                                   "- A fix; with a semicolon, and [brackets] in it,\n"
                                   "  which runs over two lines [of which the second has an unmatched [.\n"
                                   "- 100% of the time.\n- A line of plain text.\n\n"
                                   "* Tue Dec 22 2026 Someone <someone@example.invalid> - 1.0.0-1\n"
                                   "- The first release.\n")
 
-    def test_a_changelog_without_a_release(self):
+    def test_a_changelog_without_an_entry(self):
         with self.assertRaises(ValueError):
-            changelog.released_entries("# Changelog\n\n## [Unreleased]\n\n- soon\n")
-        self.assertEqual(changelog.newest_section("# Changelog\n\n## [Unreleased]\n\n## [1.0.0] - 2026-01-01\n"),
-                         "Unreleased")
+            changelog.entries("# Changelog\n\nNothing yet.\n", "1.0.0", 0)
 
 
 class CopyrightTest(unittest.TestCase):
@@ -154,7 +180,7 @@ class DesktopTest(unittest.TestCase):
         names = {"id": "org.example.tool", "program": "tool", "title": "A <Tool>", "summary": "Counts this & that",
                  "license": "MIT AND GPL-3.0-or-later WITH GCC-exception-3.1", "developer": "Someone & others"}
         description = "A first paragraph,\nin two lines, < 80.\n\nA second one.\n"
-        releases = changelog.released_entries(fixture("CHANGELOG.md"))
+        releases = changelog.entries(fixture("CHANGELOG.md"), *ChangelogTest.BETWEEN)
         component = xml.etree.ElementTree.fromstring(desktop.metainfo(template("metainfo.xml.in"), names, description,
                                                                       releases))
         self.assertEqual(component.get("type"), "console-application")
@@ -164,5 +190,7 @@ class DesktopTest(unittest.TestCase):
                           "MIT AND GPL-3.0-or-later WITH GCC-exception-3.1", "org.example.tool.desktop", "tool"])
         self.assertEqual([p.text for p in component.findall("description/p")],
                          ["A first paragraph, in two lines, < 80.", "A second one."])
-        self.assertEqual([(r.get("version"), r.get("date")) for r in component.findall("releases/release")],
-                         [("1.1.0", "2026-12-25"), ("1.0.0", "2026-12-22")])
+        self.assertEqual([(r.get("version"), r.get("date"), r.get("type"))
+                          for r in component.findall("releases/release")],
+                         [("1.1.0+dev.20261227.131415", "2026-12-27", "development"), ("1.1.0", "2026-12-25", None),
+                          ("1.0.0", "2026-12-22", None)])

@@ -77,9 +77,9 @@ class OptionsTest(unittest.TestCase):
         "notices": ["--map", "--output-dir", "--program", "--license-file", "--objdump"],
         "rpm_package": ["--recipe", "--release", "--architecture", "--changelog"],
         "spdx": ["--components", "--holder", "--supplier", "--download"],
-        "stage": ["--source-dir", "--notices-dir", "--strip", "--manual", "--kind", "--title", "--summary",
-                  "--description"],
-        "windows_installer": ["--source", "--platform", "--manufacturer", "--title", "--summary", "--icon"],
+        "stage": ["--source-dir", "--notices-dir", "--strip", "--version", "--epoch", "--manual", "--kind", "--title",
+                  "--summary", "--description"],
+        "windows_installer": ["--source", "--platform", "--product-version", "--manufacturer", "--title", "--summary", "--icon"],
     }
 
     def run_writer(self, name, *arguments):

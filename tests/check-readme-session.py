@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""Usage: check-readme-session.py README PROGRAM PICTURE ANSWERS
+"""Usage: check-readme-session.py README PROGRAM PICTURE WEB_PICTURE ANSWERS
 
 Checks README's sample session against what PROGRAM writes: the answers typed in the session
 (what follows each question on its line) are given to the program at a pipe, and the session must
 be its dialogue as a terminal shows it, each answer echoed after its question, the closing
 prompt after the report (as tests/sample/texts has it, with no blank at the end), between the
-shell's command line and its next prompt. Then README's picture: what PICTURE's text chunk
+shell's command line and its next prompt. Then README's pictures: what PICTURE's text chunk
 Dialogue says the window showed (scripts/take-screenshot records it) must be the program's
-dialogue for the answers in ANSWERS, as a terminal shows it, and the closing prompt. A program
-whose questions, refusals or report are worded otherwise than the README, or the picture, fails
-it, until the README is edited and the picture made again.
+dialogue for the answers in ANSWERS, as a terminal shows it, and the closing prompt; and so must
+what WEB_PICTURE's says the web page's terminal showed (scripts/take-web-screenshot), whose rows
+keep no blanks at their ends. A program whose questions, refusals or report are worded otherwise
+than the README, or a picture, fails it, until the README is edited and the picture made again.
 """
 
 import difflib
@@ -66,8 +67,13 @@ def differs(name, found, expected, source):
     return 1
 
 
+def rows_of(text):
+    """The text as a terminal's rows show it, with no blanks at the lines' ends."""
+    return "".join(line.rstrip(" ") + "\n" for line in text.splitlines())
+
+
 def main(arguments):
-    readme_path, program, picture, answers_path = arguments
+    readme_path, program, picture, web_picture, answers_path = arguments
     with open(readme_path, encoding="utf-8") as readme:
         session = session_of(readme.read())
     answers = typed_answers(session)
@@ -76,15 +82,16 @@ def main(arguments):
         return differs("%s's sample session, for its answers %s," % (readme_path, answers), "\n".join(session) + "\n",
                        expected, program)
     with open(answers_path, encoding="utf-8") as sample:
-        sample_answers = sample.read().split()
-    recorded = recorded_dialogue(picture)
-    if recorded != shown_for(program, sample_answers):
+        dialogue = shown_for(program, sample.read().split())
+    for path, maker, shown in [(picture, "scripts/take-screenshot", dialogue),
+                               (web_picture, "scripts/take-web-screenshot", rows_of(dialogue))]:
+        recorded = recorded_dialogue(path)
         if recorded is None:
-            print("%s records no dialogue: make it again with scripts/take-screenshot" % picture)
+            print("%s records no dialogue: make it again with %s" % (path, maker))
             return 1
-        return differs("%s (make it again with scripts/take-screenshot)" % picture, recorded,
-                       shown_for(program, sample_answers), program)
-    print("README's sample session and picture are the program's dialogue")
+        if recorded != shown:
+            return differs("%s (make it again with %s)" % (path, maker), recorded, shown, program)
+    print("README's sample session and pictures are the program's dialogue")
     return 0
 
 

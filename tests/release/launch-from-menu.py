@@ -248,8 +248,8 @@ def answer_shortcut(shortcut, environment, driver, answers_file, answers, dialog
     subprocess.run(["wine", "start", shortcut], env=environment, check=True, timeout=120, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     print("started %s" % shortcut)
-    said = run(["wine", driver, "accident-survey.exe", "Z:" + os.path.abspath(answers_file).replace("/", "\\")],
-               environment).replace("\r\n", "\n").rstrip("\n").split("\n")
+    said = run(["wine", driver, "accident-survey.exe", "Z:" + os.path.abspath(answers_file).replace("/", "\\"),
+                os.path.commonprefix(WINDOWS_PROMPTS)], environment).replace("\r\n", "\n").rstrip("\n").split("\n")
     screen, waited, ended = "\n".join(said[:-2]), said[-2], said[-1]
     print("the console window shows:\n%s" % screen)
     questions, rest = questions_and_rest(dialogue, len(answers))

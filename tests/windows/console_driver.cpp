@@ -1,13 +1,12 @@
-// Usage: console-driver.exe PROGRAM.exe ANSWERS
+// Usage: console-driver.exe PROGRAM.exe ANSWERS PROMPT
 // Plays the person at the console window of a program that something else started in a console of
 // its own, as a shortcut does: finds the running PROGRAM.exe, checks that its file carries an icon
-// (which the shortcut shows), attaches to its console, types each
-// line of ANSWERS as keys once the program waits at a question (the cursor on a new line, after
-// ": "), and, once the screen shows the closing prompt (a row that begins "Press any key"), writes
-// the screen to standard output. Then it says whether the program still waits a second later,
-// presses one key, and says how the program ended: "status N". It fails, saying why on standard
-// error and showing the screen, where the program does not start, does not ask, or does not end
-// within the time each step is given.
+// (which the shortcut shows), attaches to its console, types each line of ANSWERS as keys once the
+// program waits at a question (the cursor on a new line, after ": "), and, once the screen shows
+// the closing prompt (a row that begins PROMPT), writes the screen to standard output. Then it
+// says whether the program still waits a second later, presses one key, and says how the program
+// ended: "status N". It fails, saying why on standard error and showing the screen, where the
+// program does not start, does not ask, or does not end within the time each step is given.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -133,8 +132,8 @@ std::wstring wide(const char* text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: console-driver.exe PROGRAM.exe ANSWERS\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: console-driver.exe PROGRAM.exe ANSWERS PROMPT\n");
         return 2;
     }
     std::ifstream answers(argv[2]);
@@ -167,7 +166,7 @@ int main(int argc, char** argv) {
         row = waitBehind(output, row, L"", L": ", "the program asked no question");
         type(input, line);
     }
-    waitBehind(output, row, L"Press any key", L" ", "the program showed no closing prompt");
+    waitBehind(output, row, wide(argv[3]), L" ", "the program showed no closing prompt");
     showScreen(output);
     std::printf(WaitForSingleObject(program, 1000) == WAIT_TIMEOUT ? "still waiting after a second\n"
                                                                    : "ended before a key was pressed\n");

@@ -20,7 +20,9 @@
 #                - for Windows.
 # Adding a target takes a row here and its compiler package in .ci/run.
 # Included, it gives accidentSurveyTargets, the names, and accident_survey_target(); run with
-# cmake -P, it prints the names, or with -DROWS=ON the rows, each with its compiler at its end.
+# cmake -P, it prints the names, or with -DROWS=ON the columns' names and then the rows, each with
+# its compiler at its end (column compiler).
+set(accidentSurveyTargetColumns name debian rpm triplet machine linking emulator oldest)
 set(accidentSurveyTargetRows
     "linux-x86_64    amd64    x86_64    x86_64-linux-gnu        X86-64     static-pie  qemu-x86_64   Opteron_G1"
     "linux-aarch64   arm64    aarch64   aarch64-linux-gnu       AArch64    static-pie  qemu-aarch64  cortex-a53"
@@ -48,7 +50,7 @@ endforeach()
 function(accident_survey_target target)
     foreach(row IN LISTS accidentSurveyTargetRows)
         separate_arguments(fields UNIX_COMMAND "${row}")
-        list(POP_FRONT fields name debian rpm triplet machine linking emulator oldest)
+        list(POP_FRONT fields ${accidentSurveyTargetColumns})
         if(name STREQUAL target)
             if(debian STREQUAL "-")
                 set(debian "")
@@ -89,6 +91,10 @@ function(accident_survey_target target)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    if(ROWS)
+        list(JOIN accidentSurveyTargetColumns " " columns)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${columns} compiler")
+    endif()
     foreach(target IN LISTS accidentSurveyTargets)
         set(line ${target})
         if(ROWS)

@@ -4,7 +4,8 @@
 Checks that README's tables of downloads name every download of release RELEASED, the newest, as
 DOWNLOADS (a build's release-downloads, of a build of version BUILT) names them with RELEASED for
 BUILT, its bills of materials aside (README tells of them in one sentence), and no download that a
-release does not have; and that README says which version they are.
+release does not have; and that README says which version they are, and on how many kinds of CPU
+the Linux programs run.
 """
 
 import os
@@ -15,6 +16,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import downloads  # noqa: E402
 
+COUNTS = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen".split()
+
 
 def main(arguments):
     readme, downloads_file, released, built = arguments
@@ -24,6 +27,10 @@ def main(arguments):
     named = [name for line in written.split("\n") if line.startswith("| `") for name in re.findall(r"`([^`]+)`", line)]
     said = "For version %s:" % released
     failures = [] if said in " ".join(written.split()) else ['README does not say "%s"' % said]
+    linux = [d for d in downloads.read(downloads_file) if d.kind == "archive" and d.target.startswith("linux-")]
+    said = "for Linux on %s kinds of CPU" % COUNTS[len(linux) - 1]
+    if said not in " ".join(written.split()):
+        failures.append('README does not say "%s"' % said)
     failures += ["README's tables do not name %s" % name for name in made if name not in named]
     failures += ["README's tables name %s, which a release does not have" % name for name in named if name not in made]
     for failure in failures:

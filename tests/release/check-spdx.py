@@ -31,7 +31,7 @@ def spdx_rule_failures(document):
     """What breaks the rules of SPDX 2.3 and the NTIA minimum elements that matter here."""
     failures = ["the document has no %s" % field for field in DOCUMENT_FIELDS if field not in document]
     creators = document.get("creationInfo", {}).get("creators", [])
-    if not any(re.fullmatch(r"Tool: \S+-\d+(\.\d+)*", creator) for creator in creators):
+    if not any(re.fullmatch(r"Tool: \S+-\d+(\.\d+)*(\+[0-9A-Za-z.]+)?", creator) for creator in creators):
         failures.append("no creating tool with its version among the creators %s" % creators)
     identifiers = ["SPDXRef-DOCUMENT"]
     for package in document.get("packages", []):

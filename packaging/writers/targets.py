@@ -1,14 +1,13 @@
 """The release targets, as cmake/Targets.cmake lists them: its rows, each with the compiler that
-builds it."""
+builds it, by the names of the columns that it prints above them (- is read as empty)."""
 
 import collections
 import os
 
 from tools import run
 
-Target = collections.namedtuple("Target", "name debian rpm triplet machine linking emulator oldest compiler")
-
 
 def read(source_dir):
-    printed = run("cmake", "-DROWS=ON", "-P", os.path.join(source_dir, "cmake", "Targets.cmake"))
-    return [Target(*("" if field == "-" else field for field in line.split())) for line in printed.splitlines()]
+    columns, *rows = run("cmake", "-DROWS=ON", "-P", os.path.join(source_dir, "cmake", "Targets.cmake")).splitlines()
+    target = collections.namedtuple("Target", columns.split())
+    return [target(*("" if field == "-" else field for field in row.split())) for row in rows]

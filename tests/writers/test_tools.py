@@ -1,5 +1,5 @@
-"""The helpers every writer shares: which Debian package owns a file, the list of downloads, and
-the named options of the writers that run as programs."""
+"""The helpers every writer shares: which Debian package owns a file, the list of downloads, the
+release targets, and the named options of the writers that run as programs."""
 
 import os
 import subprocess
@@ -11,6 +11,7 @@ from unittest import mock
 import writers_under_test
 
 downloads = writers_under_test.load("downloads")
+targets = writers_under_test.load("targets")
 tools = writers_under_test.load("tools")
 
 # A dpkg-query that knows the files by their names before /usr was merged, as dpkg may.
@@ -64,6 +65,19 @@ class DownloadsTest(unittest.TestCase):
         self.assertEqual(downloads.names(read, "buildinfo"), ["ex.buildinfo"])
         self.assertEqual(downloads.built_from_source(read), ["ex-linux-x.tar.gz", "ex-linux-x.tar.gz.spdx.json"])
 
+
+class TargetsTest(unittest.TestCase):
+    def test_every_row_read_by_its_columns_names(self):
+        names = subprocess.run(["cmake", "-P", os.path.join(writers_under_test.WRITERS, "..", "..", "cmake",
+                                                            "Targets.cmake")],
+                               capture_output=True, text=True, check=True, timeout=30).stdout.split()
+        read = targets.read(os.path.join(writers_under_test.WRITERS, "..", ".."))
+        self.assertEqual([target.name for target in read], names)
+        windows = [target for target in read if target.name.startswith("windows-")]
+        self.assertTrue(windows)
+        for target in windows:
+            self.assertEqual((target.debian, target.rpm, target.linking, target.emulator), ("", "", "", "wine"))
+            self.assertEqual(target.compiler, target.triplet + "-g++-posix")
 
 
 class OptionsTest(unittest.TestCase):

@@ -27,8 +27,8 @@ def sorted_between(older, version, newer):
             wrong.append("dpkg")
     if shutil.which("rpm"):
         lua = '%%{lua: print(rpm.vercmp("%s", "%s"), rpm.vercmp("%s", "%s"))}' % (version, older, version, newer)
-        if subprocess.run(["rpm", "--eval", lua], capture_output=True, text=True, timeout=30).stdout.split() != ["1",
-                                                                                                              "-1"]:
+        compared = subprocess.run(["rpm", "--eval", lua], capture_output=True, text=True, timeout=30).stdout.split()
+        if compared != ["1", "-1"]:
             wrong.append("rpm")
     return wrong
 

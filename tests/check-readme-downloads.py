@@ -21,16 +21,16 @@ COUNTS = "one two three four five six seven eight nine ten eleven twelve thirtee
 
 def main(arguments):
     readme, downloads_file, released, built = arguments
-    made = [d.name.replace(built, released) for d in downloads.read(downloads_file) if d.kind != "bill-of-materials"]
+    listed = downloads.read(downloads_file)
+    made = [d.name.replace(built, released) for d in listed if d.kind != "bill-of-materials"]
     with open(readme, encoding="utf-8") as text:
         written = text.read()
     named = [name for line in written.split("\n") if line.startswith("| `") for name in re.findall(r"`([^`]+)`", line)]
-    said = "For version %s:" % released
-    failures = [] if said in " ".join(written.split()) else ['README does not say "%s"' % said]
-    linux = [d for d in downloads.read(downloads_file) if d.kind == "archive" and d.target.startswith("linux-")]
-    said = "for Linux on %s kinds of CPU" % COUNTS[len(linux) - 1]
-    if said not in " ".join(written.split()):
-        failures.append('README does not say "%s"' % said)
+    linux = [d for d in listed if d.kind == "archive" and d.target.startswith("linux-")]
+    prose = " ".join(written.split())
+    failures = ['README does not say "%s"' % said
+                for said in ("For version %s:" % released, "for Linux on %s kinds of CPU" % COUNTS[len(linux) - 1])
+                if said not in prose]
     failures += ["README's tables do not name %s" % name for name in made if name not in named]
     failures += ["README's tables name %s, which a release does not have" % name for name in named if name not in made]
     for failure in failures:

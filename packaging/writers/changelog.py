@@ -26,7 +26,8 @@ def entries(markdown, version, epoch):
         heading = re.match(r"^## \[([^\]]+)\]( - ([0-9]+-[0-9]+-[0-9]+))?$", line)
         if heading and heading.group(3):
             lines = []
-            found.append(Entry(heading.group(1), _midnight(datetime.date.fromisoformat(heading.group(3))), True, lines))
+            found.append(Entry(heading.group(1), _midnight(datetime.date.fromisoformat(heading.group(3))), True,
+                               lines))
         elif heading and heading.group(1) == "Unreleased" and not found:
             lines = []
             found.append(Entry(version, datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc), False,

@@ -7,10 +7,11 @@ on removal, with a shortcut named TITLE, described by SUMMARY, at the top of the
 programs, and ICON (a .ico) as the icon that installed programs show. Each name that is not 8.3
 gets a short name, the program's File row the file version that its version resource carries.
 VERSION names it, PRODUCT_VERSION is the product's version in the numbers that Windows Installer
-compares (three, and a fourth that it passes over). Its product, component and upgrade codes are derived from the name, version and platform, its
-package code from the files and tables it holds too, and its times, its files' among them, are
-EPOCH, so that the same sources give the same bytes and other files another package code; the
-upgrade code stays the same from version to version, so that a newer one replaces an older one.
+compares (three, and a fourth that it passes over). Its product, component and upgrade codes are
+derived from the name, version and platform, its package code from the files and tables it holds
+too, and its times, its files' among them, are EPOCH, so that the same sources give the same
+bytes and other files another package code; the upgrade code stays the same from version to
+version, so that a newer one replaces an older one.
 """
 
 import datetime
@@ -105,7 +106,8 @@ def quoted(text):
 
 def main(arguments):
     named = tools.options(__doc__, arguments, ["contents", "staged", "source", "package", "work-dir", "epoch", "name",
-                                               "version", "product-version", "platform", "manufacturer", "title", "summary", "icon"])
+                                               "version", "product-version", "platform", "manufacturer", "title",
+                                               "summary", "icon"])
     contents_file, staged, source, package, work = (named.contents, named.staged, named.source, named.package,
                                                     named.work_dir)
     epoch, name, version = named.epoch, named.name, named.version

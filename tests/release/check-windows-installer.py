@@ -4,9 +4,9 @@
 Checks the tables of a Windows Installer package, as msiinfo exports them: every name in the File,
 Directory and Shortcut rows that is not 8.3 comes with a short name that is ("SHORT|long"), unique
 in its folder; the program's File row carries the file version VERSION, which the version resource
-of PROGRAM (the download's program) carries too; the product's version PRODUCT_VERSION; one shortcut, at the top of the Start menu's
-programs, to the program itself (not advertised, so that it needs nothing of Windows Installer to
-start), installed with it; and an icon in the Icon table that ARPPRODUCTICON names, for the
+of PROGRAM (the download's program) carries too; the product's version PRODUCT_VERSION; one
+shortcut, at the top of the Start menu's programs, to the program itself (not advertised, so that
+it needs nothing of Windows Installer to start), installed with it; and an icon in the Icon table that ARPPRODUCTICON names, for the
 installed programs to show.
 """
 

@@ -95,7 +95,8 @@ class ChangelogTest(unittest.TestCase):
             "  A line of plain text.",
             " -- Someone <someone@example.invalid>  Fri, 25 Dec 2026 00:00:00 +0000",
         ])
-        self.assertTrue(written.endswith("\n\n -- Someone <someone@example.invalid>  Tue, 22 Dec 2026 00:00:00 +0000\n"))
+        self.assertTrue(written.endswith("\n\n -- Someone <someone@example.invalid>  Tue, 22 Dec 2026 00:00:00 "
+                                         "+0000\n"))
 
     def test_rpm_form(self):
         written = changelog.rpm(self.entries, "Someone <someone@example.invalid>", "1")

@@ -93,7 +93,8 @@ class OptionsTest(unittest.TestCase):
         "spdx": ["--components", "--holder", "--supplier", "--download"],
         "stage": ["--source-dir", "--notices-dir", "--strip", "--version", "--epoch", "--manual", "--kind", "--title",
                   "--summary", "--description"],
-        "windows_installer": ["--source", "--platform", "--product-version", "--manufacturer", "--title", "--summary", "--icon"],
+        "windows_installer": ["--source", "--platform", "--product-version", "--manufacturer", "--title", "--summary",
+                              "--icon"],
     }
 
     def run_writer(self, name, *arguments):

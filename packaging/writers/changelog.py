@@ -11,7 +11,8 @@ import re
 # rest of an item) or "text".
 Entry = collections.namedtuple("Entry", "version time released lines")
 
-# What an [Unreleased] section with nothing in it yet says in a package.
+# What an [Unreleased] section with nothing in it yet says in a package, whose changelog entries
+# each need a line.
 NOTHING_YET = ("item", "No change recorded since the last release.")
 
 
@@ -46,7 +47,7 @@ def entries(markdown, version, epoch):
             lines.append(("text", line))
     if not found:
         raise ValueError('the changelog has no entry of the form "## [version] - date", nor [Unreleased] first')
-    return [entry if entry.lines else entry._replace(lines=[NOTHING_YET]) for entry in found]
+    return [entry._replace(lines=[NOTHING_YET]) if not (entry.released or entry.lines) else entry for entry in found]
 
 
 def _midnight(date):

@@ -73,6 +73,8 @@ class ChangelogTest(unittest.TestCase):
     def test_an_entry_with_nothing_in_it_yet_says_so(self):
         found = changelog.entries("## [Unreleased]\n\n## [1.0.0] - 2026-01-01\n\n- first\n", "1.0.0+dev", 0)
         self.assertEqual([entry.lines for entry in found], [[changelog.NOTHING_YET], [("item", "first")]])
+        found = changelog.entries("## [1.0.0] - 2026-01-01\n\n## [0.9.0] - 2025-01-01\n\n- first\n", "1.0.0", 0)
+        self.assertEqual([entry.lines for entry in found], [[], [("item", "first")]])
 
     def test_semicolons_and_brackets_stay_in_their_line(self):
         self.assertEqual(self.entries[1].lines, [

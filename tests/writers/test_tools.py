@@ -68,10 +68,10 @@ class DownloadsTest(unittest.TestCase):
 
 class TargetsTest(unittest.TestCase):
     def test_every_row_read_by_its_columns_names(self):
-        names = subprocess.run(["cmake", "-P", os.path.join(writers_under_test.WRITERS, "..", "..", "cmake",
-                                                            "Targets.cmake")],
-                               capture_output=True, text=True, check=True, timeout=30).stdout.split()
-        read = targets.read(os.path.join(writers_under_test.WRITERS, "..", ".."))
+        root = os.path.join(writers_under_test.WRITERS, "..", "..")
+        names = subprocess.run(["cmake", "-P", os.path.join(root, "cmake", "Targets.cmake")], capture_output=True,
+                               text=True, check=True, timeout=30).stdout.split()
+        read = targets.read(root)
         self.assertEqual([target.name for target in read], names)
         windows = [target for target in read if target.name.startswith("windows-")]
         self.assertTrue(windows)

@@ -24,12 +24,13 @@ def purl(package, version, architecture):
 
 
 def npm_package(number, component):
-    """A component that came from npm, by the lockfile: its package URL is npm's."""
+    """A component that came from npm, by the lockfile: its package URL is npm's, its supplier the
+    holder that its license names."""
     return {
         "SPDXID": "SPDXRef-Component-%d" % number,
         "name": component["package"],
         "versionInfo": component["version"],
-        "supplier": "NOASSERTION",
+        "supplier": "Organization: %s" % component["supplier"],
         "downloadLocation": "NOASSERTION",
         "filesAnalyzed": False,
         "licenseConcluded": component["license"],

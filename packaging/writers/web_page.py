@@ -1,9 +1,10 @@
 """Writes the survey's web page, OUTPUT: one HTML file that holds everything it needs, so that it
 opens from disk (file://) as well as from any static web host and asks no other host for anything.
 Into the TEMPLATE go the page's STYLE and the terminal's, the page's code (ENTRY, a JavaScript
-module, with each module that it imports put inside it as a data: URL, "xterm" being the terminal's
-own module from its npm package, XTERM), and what packaging/contents (CONTENTS) puts into a web-page
-download, each at the place that its column names: the PROGRAM's WebAssembly (:page-program) in
+module, with each module that it imports put inside it as a data: URL), the terminal's own module
+from its npm package, XTERM, as it is (in an inert script element, which the page's code imports
+from: a data: URL would hold it in base64, a third larger), and what packaging/contents (CONTENTS)
+puts into a web-page download, each at the place that its column names: the PROGRAM's WebAssembly (:page-program) in
 base64, and the notices of everything in the page (:page-NOTICES): the program's, from NOTICES_DIR,
 where notices.py wrote them, and the terminal's license. Beside the notices it writes
 page-components.json, their record (components.json) with the terminal added, for the page's bill
@@ -47,22 +48,28 @@ def data_url(text):
     return "data:text/javascript;base64," + base64.b64encode(text.encode()).decode()
 
 
-def inlined(path, xterm, seen=()):
+def inlined(path, seen=()):
     """The module at path with each module that it imports inlined, recursively."""
     if path in seen:
         raise BadModule("%s imports itself through %s" % (path, " -> ".join(seen)))
 
     def place(found):
         specifier = found.group(2)
-        if specifier == "xterm":
-            target = terminal_module(xterm)
-        elif specifier.startswith("./"):
-            target = os.path.join(os.path.dirname(path), specifier[2:])
-        else:
-            raise BadModule("%s imports %s, which is neither xterm nor a module beside it" % (path, specifier))
-        return '%s"%s"' % (found.group(1), data_url(inlined(target, xterm, seen + (path,))))
+        if not specifier.startswith("./"):
+            raise BadModule("%s imports %s, which is not a module beside it" % (path, specifier))
+        target = os.path.join(os.path.dirname(path), specifier[2:])
+        return '%s"%s"' % (found.group(1), data_url(inlined(target, seen + (path,))))
 
     return IMPORT.sub(place, module_text(path))
+
+
+def script_text(path, text):
+    """text, checked that a script element holds it unchanged: the HTML parser would end the element
+    at </script, take <!-- as the start of an escape, and change a NUL."""
+    for unsafe in ("</script", "<!--", "\0"):
+        if unsafe in text.lower():
+            raise BadModule("%s holds %r, which a script element cannot hold as it is" % (path, unsafe))
+    return text
 
 
 def terminal_version(xterm):
@@ -75,12 +82,23 @@ def page_notices(notices, xterm):
                       % (terminal_version(xterm), tools.read_text(os.path.join(xterm, "LICENSE"))))
 
 
+COPYRIGHT_HOLDER = re.compile(r"^Copyright \(c\) [0-9, -]+, (.+?)(?: \(.*\))?$", re.MULTILINE)
+
+
+def terminal_supplier(xterm):
+    """Who supplies the terminal: the holder whom its license names first, its authors."""
+    found = COPYRIGHT_HOLDER.search(tools.read_text(os.path.join(xterm, "LICENSE")))
+    if found is None:
+        raise BadModule("%s/LICENSE names no copyright holder" % xterm)
+    return found.group(1)
+
+
 def page_components(record, xterm):
     """The notices' record of what is linked into the program, with the terminal."""
     added = dict(record)
     added["packages"] = record["packages"] + [{
         "component": "xterm.js, the page's terminal", "package": "@xterm/xterm", "version": terminal_version(xterm),
-        "ecosystem": "npm", "license": "MIT"}]
+        "ecosystem": "npm", "license": "MIT", "supplier": terminal_supplier(xterm)}]
     return added
 
 
@@ -101,11 +119,10 @@ def parts(entries, program, notices, xterm, source_dir):
 
 
 def page(template, values, entry, xterm):
-    script = inlined(entry, xterm)
-    if "</script" in script.lower():
-        raise BadModule("%s holds </script, which would end the page's script" % entry)
     filled = dict(values)
-    filled.update({"TERMINAL_STYLE": tools.read_text(terminal_style(xterm)), "SCRIPT": script})
+    filled.update({"TERMINAL_STYLE": tools.read_text(terminal_style(xterm)),
+                   "TERMINAL_MODULE": script_text(terminal_module(xterm), module_text(terminal_module(xterm))),
+                   "SCRIPT": script_text(entry, inlined(entry))})
     return tools.filled(template, filled)
 
 

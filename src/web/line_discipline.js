@@ -1,20 +1,21 @@
 // What a POSIX terminal does between the keyboard and a program that reads lines (its cooked mode,
-// with echo, ECHOCTL and ICRNL): what is typed is shown and edited on its line, and the program
-// gets the line only when Enter ends it. Backspace takes back a character, Ctrl+U the whole line;
-// Ctrl+D hands over the line so far, and at the start of a line it is the end of the input;
-// Ctrl+C and Ctrl+\ stand for their signals. While the program waits for a key, the terminal is
-// in single-key mode: nothing is echoed, and any key ends the wait.
+// with echo, ECHOCTL and ICRNL), for a line that is typed into a text field: the browser and the
+// person's input method edit the line there, and the terminal is shown the line, echoed as a
+// terminal echoes it, once Enter (or Ctrl+D, or a signal key) ends it. Ctrl+D hands over the line
+// so far, and on an empty line it is the end of the input; Ctrl+C and Ctrl+\ stand for their
+// signals. While the program waits for a key, any key, change of the line or tap ends the wait.
 
 const encoder = new TextEncoder();
 const endOfInput = new Uint8Array(0);
+const characters = new Intl.Segmenter(undefined, { granularity: "grapheme" });
 
 export const signalKeys = new Map([
     ["\x03", { name: "SIGINT", number: 2 }],
     ["\x1c", { name: "SIGQUIT", number: 3 }],
 ]);
 
-// A control character as ECHOCTL shows it: ^ and the letter, two columns.
-function shown(character) {
+// A control character as ECHOCTL shows it, ^ and a letter; a tab and everything else as itself.
+function shownCharacter(character) {
     const code = character.codePointAt(0);
     if (code < 0x20 && character !== "\t") {
         return "^" + String.fromCharCode(code + 0x40);
@@ -22,26 +23,24 @@ function shown(character) {
     return code === 0x7f ? "^?" : character;
 }
 
-// screen.echo(text) shows what is typed; screen.erase(columns) takes back that many columns. What
-// one input (a key, a paste) echoes is shown at once, so that a long paste costs one write.
-export function lineDiscipline(terminalScreen) {
-    let echoed = "";
-    const screen = {
-        echo(text) {
-            echoed += text;
-        },
-        erase(columns) {
-            screen.flush();
-            terminalScreen.erase(columns);
-        },
-        flush() {
-            if (echoed !== "") {
-                terminalScreen.echo(echoed);
-                echoed = "";
-            }
-        },
-    };
-    const line = [];
+export function shown(text) {
+    return Array.from(text, shownCharacter).join("");
+}
+
+// text without its last character as a reader sees one (a grapheme cluster: an emoji, a flag, a
+// letter with its accents), so that Backspace takes back what it appears to.
+export function withoutLastCharacter(text) {
+    let last = 0;
+    for (const { index } of characters.segment(text)) {
+        last = index;
+    }
+    return text.slice(0, last);
+}
+
+// screen.echo(text) shows text on the terminal; screen.showLine(text) puts the line being typed
+// into the field, where the discipline itself has changed it (ended it, erased it, taken it).
+export function lineDiscipline(screen) {
+    let line = "";
     const ready = [];
     let waiter = null;
     let signalled = null;
@@ -59,68 +58,87 @@ export function lineDiscipline(terminalScreen) {
 
     function handOver(text) {
         ready.push(encoder.encode(text));
-        line.length = 0;
+        line = "";
     }
 
-    function eraseLast() {
-        const taken = line.pop();
-        if (taken !== undefined) {
-            screen.erase(shown(taken).length);
-        }
+    function endWait() {
+        keyCame = true;
+        keyWanted = false;
+        wake({ key: true });
     }
 
-    function cooked(character) {
-        if (character === "\r" || character === "\n") {
-            screen.echo("\n");
-            handOver(line.join("") + "\n");
-        } else if (character === "\x7f" || character === "\b") {
-            eraseLast();
-        } else if (character === "\x15") {
-            while (line.length > 0) {
-                eraseLast();
-            }
-        } else if (character === "\x04") {
-            if (line.length === 0) {
-                ready.push(endOfInput);
-            } else {
-                handOver(line.join(""));
-            }
-        } else {
-            line.push(character);
-            screen.echo(shown(character));
-        }
-    }
-
-    // What the keyboard, a paste or a phone's text input sends, as the terminal gives it.
-    function receive(data) {
-        if (closed || signalled !== null) {
-            return;
-        }
-        take(data);
-        screen.flush();
-        if (ready.length > 0) {
-            wake({ input: true });
-        }
-    }
-
-    function take(data) {
+    // Each character of data as cooked mode takes it; says whether a signal ended the input.
+    function cooked(data) {
         for (const character of data) {
             const signal = signalKeys.get(character);
             if (signal !== undefined) {
-                if (!keyWanted) {
-                    screen.echo(shown(character));
-                }
+                screen.echo(shown(line + character));
+                line = "";
                 signalled = signal;
                 wake({ signal });
                 return;
             }
-            if (keyWanted) {
-                keyCame = true;
-                keyWanted = false;
-                wake({ key: data });
-                return;
+            if (character === "\n" || character === "\r") {
+                screen.echo(shown(line) + "\n");
+                handOver(line + "\n");
+            } else if (character === "\x7f" || character === "\b") {
+                line = withoutLastCharacter(line);
+            } else if (character === "\x15") {
+                line = "";
+            } else if (character === "\x04") {
+                if (line === "") {
+                    ready.push(endOfInput);
+                } else {
+                    screen.echo(shown(line));
+                    handOver(line);
+                }
+            } else {
+                line += character;
             }
-            cooked(character);
+        }
+    }
+
+    // The line as the person has it now in the field, not echoed yet. While the program waits for
+    // a key, a change to it is that key.
+    function edit(text) {
+        if (closed || signalled !== null) {
+            return;
+        }
+        if (keyWanted) {
+            if (text !== "") {
+                endWait();
+                screen.showLine("");
+            }
+            return;
+        }
+        line = text;
+    }
+
+    // Characters that come after the line: Enter, a control key, or what is pasted, line ends and
+    // all. The signal keys act even while the program waits for a key; any other character then
+    // is the key, and the rest goes nowhere.
+    function receive(data) {
+        if (closed || signalled !== null || data === "") {
+            return;
+        }
+        if (keyWanted) {
+            const signal = [...data].find((character) => signalKeys.has(character));
+            if (signal !== undefined) {
+                signalled = signalKeys.get(signal);
+                wake({ signal: signalled });
+            } else {
+                endWait();
+            }
+            screen.showLine("");
+            return;
+        }
+        const before = line;
+        cooked(data);
+        if (line !== before || signalled !== null) {
+            screen.showLine(line);
+        }
+        if (ready.length > 0) {
+            wake({ input: true });
         }
     }
 
@@ -141,7 +159,7 @@ export function lineDiscipline(terminalScreen) {
         return first.subarray(0, size);
     }
 
-    // Single-key mode: a key typed ahead (what was on the line, or a line not read yet) ends the
+    // Single-key mode: a key typed ahead (what is on the line, or a line not read yet) ends the
     // wait at once, as it does at a terminal; otherwise a promise that settles with the next key,
     // after which the call, made again, answers at once.
     function takeKey() {
@@ -149,9 +167,10 @@ export function lineDiscipline(terminalScreen) {
             keyCame = false;
             return 0;
         }
-        if (ready.length > 0 || line.length > 0) {
+        if (ready.length > 0 || line !== "") {
             ready.length = 0;
-            line.length = 0;
+            line = "";
+            screen.showLine("");
             return 0;
         }
         keyWanted = true;
@@ -160,19 +179,19 @@ export function lineDiscipline(terminalScreen) {
         });
     }
 
-    // A tap ends the wait for a key as a key does.
+    // A key pressed, or a tap: it ends the wait for a key, and does nothing else.
     function tap() {
-        if (keyWanted) {
-            keyCame = true;
-            keyWanted = false;
-            wake({ key: "" });
+        if (keyWanted && !closed) {
+            endWait();
         }
     }
+
+    const waitingForKey = () => keyWanted;
 
     // Once the program has ended, nothing typed goes anywhere.
     function close() {
         closed = true;
     }
 
-    return { receive, read, takeKey, tap, close };
+    return { edit, receive, read, takeKey, tap, waitingForKey, close };
 }

@@ -1,62 +1,99 @@
 // The survey in the page: the program, compiled to WebAssembly, runs against a terminal on the
-// page, as it runs against a console elsewhere.
+// page, as it runs against a console elsewhere; the answers are typed into a field below it.
 
-import { Terminal } from "xterm";
-
+import { answerField } from "./answer_field.js";
 import { asyncified } from "./asyncify.js";
 import { lineDiscipline } from "./line_discipline.js";
+import { terminalSize } from "./terminal_size.js";
 import { transcript } from "./transcript.js";
 import { ProgramExit, wasiImports } from "./wasi.js";
 
+const status = document.getElementById("status");
+// What the page said before its code ran: why the survey cannot start, if it cannot.
+const cannotStart = document.getElementById("status").dataset.cannotStart;
 const programBytes = Uint8Array.from(atob(document.getElementById("program").textContent.trim()), (c) =>
     c.charCodeAt(0),
 );
 const compiled = WebAssembly.compile(programBytes);
+// The terminal's module, which the page holds as it is, imported as a file of its own would be.
+const terminalModule = new Blob([document.getElementById("terminal-module").textContent], { type: "text/javascript" });
+const { Terminal } = await import(URL.createObjectURL(terminalModule));
 
-const status = document.getElementById("status");
 const again = document.getElementById("again");
+const form = document.getElementById("answering");
+const field = document.getElementById("answer");
+const question = document.getElementById("question");
+const terminalBox = document.getElementById("terminal");
 const spoken = transcript(document.getElementById("transcript"));
+const stillMotion = window.matchMedia("(prefers-reduced-motion: reduce)");
 const terminal = new Terminal({
-    cols: columnsThatFit(),
+    cols: 80,
     rows: 24,
     convertEol: false,
-    cursorBlink: true,
+    cursorBlink: !stillMotion.matches,
+    disableStdin: true,
     fontFamily: "monospace",
     fontSize: 15,
 });
-terminal.open(document.getElementById("terminal"));
+terminal.open(terminalBox);
+stillMotion.addEventListener("change", () => {
+    terminal.options.cursorBlink = !stillMotion.matches;
+});
+// The field takes what is typed: the terminal's own input is out of the keyboard's way, and a
+// click on the terminal (to select, or a tap on a phone) leaves the field ready to type into.
+terminal.textarea.tabIndex = -1;
+terminal.textarea.addEventListener("focus", () => field.focus({ preventScroll: true }));
 let running = false;
 
-// Ctrl+V pastes, as it does everywhere else in a browser, rather than being typed as a control key;
-// once the survey has ended, Tab moves on to the rest of the page, as it does elsewhere.
-terminal.attachCustomKeyEventHandler(
-    (event) => !(event.ctrlKey && event.key.toLowerCase() === "v") && !(event.key === "Tab" && !running),
-);
+// As many columns as the page is wide, so that no line is cut and nothing scrolls sideways, and
+// as many rows as leave the field in view below them, at any size and zoom; with a phone's
+// keyboard open too.
+function refit() {
+    const screenBox = terminalBox.querySelector(".xterm-screen");
+    const { cols, rows } = terminalSize({
+        cell: { width: screenBox.clientWidth / terminal.cols, height: screenBox.clientHeight / terminal.rows },
+        width: terminalBox.clientWidth - 16,
+        height: (window.visualViewport?.height ?? window.innerHeight) - form.offsetHeight - 24,
+    });
+    if (cols !== terminal.cols || rows !== terminal.rows) {
+        terminal.resize(cols, rows);
+    }
+    showQuestion();
+}
+window.addEventListener("resize", refit);
+window.visualViewport?.addEventListener("resize", refit);
 
-// As many columns as the terminal's box has room for, so that a phone shows whole lines.
-function columnsThatFit() {
-    const probe = document.createElement("span");
-    probe.style.font = "15px monospace";
-    probe.textContent = "0".repeat(10);
-    document.body.append(probe);
-    const width = probe.getBoundingClientRect().width / 10;
-    probe.remove();
-    const room = document.getElementById("terminal").clientWidth - 16;
-    return Math.max(20, Math.min(80, Math.floor(room / width)));
+// The question being answered, and the field below it, in view.
+function showQuestion() {
+    if (running && document.activeElement === field) {
+        form.scrollIntoView({ block: "nearest" });
+    }
 }
 
 // What the terminal is sent, shown on it and in the live region alike. The terminal's ONLCR: a
 // newline goes to the start of the next line.
 const screen = {
     echo(text) {
-        terminal.write(text.replaceAll("\n", "\r\n"));
+        terminal.write(text.replaceAll("\n", "\r\n"), showQuestion);
         spoken.write(text);
+        question.textContent = spoken.asking() || question.textContent;
     },
-    erase(columns) {
-        terminal.write("\b \b".repeat(columns));
-        spoken.erase(columns);
+    showLine(text) {
+        field.value = text;
+        field.setSelectionRange(text.length, text.length);
     },
 };
+
+// Ctrl+C copies what is selected on the terminal, as it does in the field, and interrupts only
+// where nothing is.
+function copySelection() {
+    if (!terminal.hasSelection()) {
+        return false;
+    }
+    navigator.clipboard?.writeText(terminal.getSelection()).catch(() => {});
+    return true;
+}
+field.addEventListener("input", () => terminal.clearSelection());
 
 window.addEventListener("beforeunload", (event) => {
     if (running) {
@@ -67,6 +104,7 @@ window.addEventListener("beforeunload", (event) => {
 
 function ended(outcome) {
     running = false;
+    form.hidden = true;
     if (outcome.signal !== undefined) {
         // The line that the signal cut short is ended, as the shell ends it after such a program.
         screen.echo("\n");
@@ -80,9 +118,10 @@ function ended(outcome) {
 
 async function runSurvey() {
     const keys = lineDiscipline(screen);
-    const typed = terminal.onData((data) => keys.receive(data));
-    const tapped = () => keys.tap();
-    terminal.element.addEventListener("pointerup", tapped);
+    const typing = new AbortController();
+    answerField(field, form, keys, copySelection, typing.signal);
+    // A tap on the terminal ends the closing wait as a key does; a press that starts a drag does not.
+    terminalBox.addEventListener("pointerup", () => keys.tap(), { signal: typing.signal });
     const decoders = new Map([
         [1, new TextDecoder()],
         [2, new TextDecoder()],
@@ -95,23 +134,32 @@ async function runSurvey() {
     };
     const system = wasiImports(() => memory, io);
     system.fd_read = suspending.wrap(system.fd_read);
-    const instance = await WebAssembly.instantiate(await compiled, {
-        wasi_snapshot_preview1: system,
-        page: { waitForKeyPress: suspending.wrap(() => keys.takeKey()) },
-    });
+    let instance;
+    try {
+        instance = await WebAssembly.instantiate(await compiled, {
+            wasi_snapshot_preview1: system,
+            page: { waitForKeyPress: suspending.wrap(() => keys.takeKey()) },
+        });
+    } catch {
+        // Nothing but a host's policy keeps the page's own program from compiling.
+        status.textContent = cannotStart;
+        return;
+    }
     memory = instance.exports.memory;
     running = true;
     status.textContent = "The survey is running.";
     again.hidden = true;
-    terminal.focus();
+    field.value = "";
+    form.hidden = false;
+    refit();
+    field.focus();
     const outcome = await suspending.run(
         instance,
         (error) => (error instanceof ProgramExit ? error.status : undefined),
         (settled) => settled.signal !== undefined,
     );
     keys.close();
-    typed.dispose();
-    terminal.element.removeEventListener("pointerup", tapped);
+    typing.abort();
     ended(outcome);
 }
 

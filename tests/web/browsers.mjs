@@ -26,7 +26,7 @@ const asRoot = process.getuid?.() === 0;
 export const browserNames = ["chromium", "phone", "firefox", "webkit"];
 
 function pageRequestAllowed(url, allowedOrigin) {
-    return url.startsWith("data:") || url.startsWith("file:") || url.startsWith(allowedOrigin);
+    return ["data:", "blob:", "file:", allowedOrigin].some((start) => url.startsWith(start));
 }
 
 // A paste as the terminal's input gets it, made in the page: an event that carries the text.
@@ -34,7 +34,7 @@ function syntheticPaste(evaluate, text) {
     return evaluate((pasted) => {
         const data = new DataTransfer();
         data.setData("text/plain", pasted);
-        const target = document.querySelector(".xterm-helper-textarea");
+        const target = document.getElementById("answer");
         target.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
     }, text);
 }

@@ -120,8 +120,8 @@ async function main() {
             if (phone) {
                 // A tap on the terminal gives its input the focus, which opens a phone's keyboard.
                 await page.tap("#terminal");
-                const focused = await page.evaluate(() => document.activeElement.className);
-                expectEqual("what has the focus after a tap on the terminal", "xterm-helper-textarea", focused);
+                const focused = await page.evaluate(() => document.activeElement.id);
+                expectEqual("what has the focus after a tap on the terminal", "answer", focused);
             }
             await steps({ page, spoken, status, statusBecomes, waitFor, answer, paste });
             const problems = page.problems();

@@ -75,7 +75,8 @@ class WebDownloadsTest(unittest.TestCase):
         os.makedirs(os.path.join(self.xterm, "css"))
         self.write("xterm/lib/xterm.mjs", "export const Terminal = 1;\n//# sourceMappingURL=xterm.mjs.map\n")
         self.write("xterm/css/xterm.css", ".xterm {}\n")
-        self.write("xterm/LICENSE", "The terminal's license\n")
+        self.write("xterm/LICENSE", "Copyright (c) 2017-2019, The terminal's authors (https://example.invalid)\n"
+                                    "Copyright (c) 2012, Someone Earlier\n\nThe terminal's license\n")
         self.write("xterm/package.json", json.dumps({"version": "6.0.0"}))
 
     def tearDown(self):
@@ -91,18 +92,27 @@ class WebDownloadsTest(unittest.TestCase):
         self.assertTrue(module.startswith(EMPTY_MODULE))
         self.assertEqual(wasm.custom_sections(module), {"NOTICES": b"the program's notices <& more>\n"})
 
-    def test_modules_are_inlined_as_data_urls_and_the_terminal_without_its_source_map(self):
-        self.write("helper.js", "export const two = 2;\n")
-        entry = self.write("page.js", 'import { Terminal } from "xterm";\nimport { two } from "./helper.js";\n')
-        script = web_page.inlined(entry, self.xterm)
-        urls = [part.split('"')[0] for part in script.split('"data:text/javascript;base64,')[1:]]
-        self.assertEqual([base64.b64decode(url).decode() for url in urls],
-                         ["export const Terminal = 1;\n", "export const two = 2;\n"])
+    def test_modules_are_inlined_as_data_urls_and_the_terminal_as_it_is_without_its_source_map(self):
+        self.write("helper.js", "export const two = 2;\n//# sourceMappingURL=helper.js.map\n")
+        entry = self.write("page.js", 'import { two } from "./helper.js";\n')
+        template = "<script type=text/plain>@TERMINAL_MODULE@</script><script>@SCRIPT@</script>@TITLE@"
+        written = web_page.page(template, {"TITLE": "t"}, entry, self.xterm)
+        urls = [part.split('"')[0] for part in written.split('"data:text/javascript;base64,')[1:]]
+        self.assertEqual([base64.b64decode(url).decode() for url in urls], ["export const two = 2;\n"])
+        self.assertTrue(written.startswith("<script type=text/plain>export const Terminal = 1;\n</script>"))
 
-    def test_an_import_that_is_neither_the_terminal_nor_beside_the_module(self):
-        entry = self.write("page.js", 'import "https://example.invalid/x.js";\n')
-        with self.assertRaisesRegex(web_page.BadModule, "neither xterm nor a module beside it"):
-            web_page.inlined(entry, self.xterm)
+    def test_an_import_that_is_not_beside_the_module(self):
+        for specifier in ("https://example.invalid/x.js", "xterm"):
+            entry = self.write("page.js", 'import "%s";\n' % specifier)
+            with self.subTest(specifier=specifier), self.assertRaisesRegex(web_page.BadModule, "not a module beside"):
+                web_page.inlined(entry)
+
+    def test_what_a_script_element_cannot_hold_as_it_is(self):
+        entry = self.write("page.js", "")
+        for unsafe in ("a = '</SCRIPT>';", "a = '<!--';", "a = '\0';"):
+            self.write("xterm/lib/xterm.mjs", unsafe)
+            with self.subTest(text=unsafe), self.assertRaisesRegex(web_page.BadModule, "cannot hold"):
+                web_page.page("@TERMINAL_MODULE@@SCRIPT@", {}, entry, self.xterm)
 
     def test_the_page_holds_the_program_and_every_notice_at_their_places(self):
         parts = web_page.parts(contents.read(self.table), b"\0asm", "the program's notices <& more>\n", self.xterm,
@@ -118,6 +128,7 @@ class WebDownloadsTest(unittest.TestCase):
                                  "Organization: someone", 0)
         terminal = [p for p in document["packages"] if p["name"] == "@xterm/xterm"]
         self.assertEqual(terminal[0]["externalRefs"][0]["referenceLocator"], "pkg:npm/%40xterm%2Fxterm@6.0.0")
+        self.assertEqual(terminal[0]["supplier"], "Organization: The terminal's authors")
         self.assertIn({"spdxElementId": "SPDXRef-Download", "relationshipType": "CONTAINS",
                        "relatedSpdxElement": terminal[0]["SPDXID"]}, document["relationships"])
 

@@ -132,11 +132,8 @@ export function lineDiscipline(screen) {
             screen.showLine("");
             return;
         }
-        const before = line;
         cooked(data);
-        if (line !== before || signalled !== null) {
-            screen.showLine(line);
-        }
+        screen.showLine(line);
         if (ready.length > 0) {
             wake({ input: true });
         }

@@ -78,9 +78,10 @@ export function pastedText(text) {
     return text.replace(/\r\n/g, "\n");
 }
 
-// field: an <input> in form; keys: the line discipline; copySelection(): copies what is selected on
-// the terminal, and says whether there was anything; signal, once aborted, takes the wiring away.
-export function answerField(field, form, keys, copySelection, signal) {
+// field: an <input> in form; keys: the line discipline; selection: what is selected on the
+// terminal (text(), "" for nothing, and clear()), which the person lets go of by typing on; signal,
+// once aborted, takes the wiring away.
+export function answerField(field, form, keys, selection, signal) {
     const fieldSelected = () => field.selectionStart !== field.selectionEnd;
 
     function setLine(text, caret) {
@@ -103,20 +104,17 @@ export function answerField(field, form, keys, copySelection, signal) {
         keys.edit(text);
     }
 
-    field.addEventListener("input", () => keys.edit(field.value), { signal });
+    field.addEventListener("input", () => {
+        selection.clear();
+        keys.edit(field.value);
+    }, { signal });
 
     field.addEventListener("keydown", (event) => {
-        const meaning = keyMeaning(event, { selected: fieldSelected() });
-        if (meaning.does === "field" || meaning.does === "move") {
+        const meaning = keyMeaning(event, { selected: fieldSelected() || selection.text() !== "" });
+        if (meaning.does === "field" || meaning.does === "move" || meaning.does === "copy") {
             return;
         }
-        if (meaning.does === "copy") {
-            return;
-        }
-        if (meaning.does === "control" && meaning.character === "\x03" && copySelection()) {
-            event.preventDefault();
-            return;
-        }
+        selection.clear();
         if (meaning.does === "control") {
             event.preventDefault();
             keys.edit(field.value);
@@ -137,9 +135,18 @@ export function answerField(field, form, keys, copySelection, signal) {
         }
     }, { signal });
 
+    // Copying with nothing selected in the field copies what is selected on the terminal.
+    field.addEventListener("copy", (event) => {
+        if (!fieldSelected() && selection.text() !== "") {
+            event.clipboardData.setData("text/plain", selection.text());
+            event.preventDefault();
+        }
+    }, { signal });
+
     field.addEventListener("paste", (event) => {
         const text = pastedText(event.clipboardData?.getData("text/plain") ?? "");
         event.preventDefault();
+        selection.clear();
         const { selectionStart: start, selectionEnd: end, value } = field;
         const after = value.slice(end);
         keys.edit(value.slice(0, start));

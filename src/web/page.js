@@ -50,33 +50,45 @@ let running = false;
 // keyboard open too.
 function refit() {
     const screenBox = terminalBox.querySelector(".xterm-screen");
+    const box = window.getComputedStyle(terminalBox);
+    // What the terminal's box and the field below it take besides the rows.
+    const end = form.hidden ? terminalBox.getBoundingClientRect().bottom : form.getBoundingClientRect().bottom;
+    const around = end - terminalBox.getBoundingClientRect().top - screenBox.clientHeight;
     const { cols, rows } = terminalSize({
         cell: { width: screenBox.clientWidth / terminal.cols, height: screenBox.clientHeight / terminal.rows },
-        width: terminalBox.clientWidth - 16,
-        height: (window.visualViewport?.height ?? window.innerHeight) - form.offsetHeight - 24,
+        width: terminalBox.clientWidth - parseFloat(box.paddingLeft) - parseFloat(box.paddingRight),
+        height: (window.visualViewport?.height ?? window.innerHeight) - around - 8,
     });
     if (cols !== terminal.cols || rows !== terminal.rows) {
+        // Written again at the new width, each line wraps there, as it would have been written.
+        terminal.reset();
         terminal.resize(cols, rows);
+        terminal.write(onTerminal(shownText));
     }
     showQuestion();
 }
 window.addEventListener("resize", refit);
 window.visualViewport?.addEventListener("resize", refit);
 
-// The question being answered, and the field below it, in view.
+// The question being answered, and the field below it, in view: the terminal and the field fit
+// the window together.
 function showQuestion() {
     if (running && document.activeElement === field) {
-        form.scrollIntoView({ block: "nearest" });
+        document.getElementById("console").scrollIntoView({ block: "nearest" });
     }
 }
 
-// What the terminal is sent, shown on it and in the live region alike. The terminal's ONLCR: a
-// newline goes to the start of the next line.
+// The terminal's ONLCR: a newline goes to the start of the next line.
+const onTerminal = (text) => text.replaceAll("\n", "\r\n");
+// Everything the terminal has been sent in this run, to write again when it is refitted.
+let shownText = "";
+
+// What the terminal is sent, shown on it and in the live region alike.
 const screen = {
     echo(text) {
-        terminal.write(text.replaceAll("\n", "\r\n"), showQuestion);
+        shownText += text;
+        terminal.write(onTerminal(text), showQuestion);
         spoken.write(text);
-        question.textContent = spoken.asking() || question.textContent;
     },
     showLine(text) {
         field.value = text;
@@ -86,14 +98,7 @@ const screen = {
 
 // Ctrl+C copies what is selected on the terminal, as it does in the field, and interrupts only
 // where nothing is.
-function copySelection() {
-    if (!terminal.hasSelection()) {
-        return false;
-    }
-    navigator.clipboard?.writeText(terminal.getSelection()).catch(() => {});
-    return true;
-}
-field.addEventListener("input", () => terminal.clearSelection());
+const terminalSelection = { text: () => terminal.getSelection(), clear: () => terminal.clearSelection() };
 
 window.addEventListener("beforeunload", (event) => {
     if (running) {
@@ -101,6 +106,12 @@ window.addEventListener("beforeunload", (event) => {
         event.returnValue = "";
     }
 });
+
+// The program waits for the person: what it has asked is read out, and names the answer field.
+function waitingForPerson() {
+    spoken.flush();
+    question.textContent = spoken.asking() || question.textContent;
+}
 
 function ended(outcome) {
     running = false;
@@ -113,13 +124,14 @@ function ended(outcome) {
     } else {
         status.textContent = `The survey has ended with status ${outcome.status}.`;
     }
+    spoken.flush();
     again.hidden = false;
 }
 
 async function runSurvey() {
     const keys = lineDiscipline(screen);
     const typing = new AbortController();
-    answerField(field, form, keys, copySelection, typing.signal);
+    answerField(field, form, keys, terminalSelection, typing.signal);
     // A tap on the terminal ends the closing wait as a key does; a press that starts a drag does not.
     terminalBox.addEventListener("pointerup", () => keys.tap(), { signal: typing.signal });
     const decoders = new Map([
@@ -130,7 +142,10 @@ async function runSurvey() {
     let memory = null;
     const io = {
         write: (fd, bytes) => screen.echo(decoders.get(fd).decode(bytes, { stream: true })),
-        read: (size) => keys.read(size),
+        read: (size) => {
+            waitingForPerson();
+            return keys.read(size);
+        },
     };
     const system = wasiImports(() => memory, io);
     system.fd_read = suspending.wrap(system.fd_read);
@@ -138,7 +153,12 @@ async function runSurvey() {
     try {
         instance = await WebAssembly.instantiate(await compiled, {
             wasi_snapshot_preview1: system,
-            page: { waitForKeyPress: suspending.wrap(() => keys.takeKey()) },
+            page: {
+                waitForKeyPress: suspending.wrap(() => {
+                    waitingForPerson();
+                    return keys.takeKey();
+                }),
+            },
         });
     } catch {
         // Nothing but a host's policy keeps the page's own program from compiling.
@@ -151,8 +171,8 @@ async function runSurvey() {
     again.hidden = true;
     field.value = "";
     form.hidden = false;
+    field.focus({ preventScroll: true });
     refit();
-    field.focus();
     const outcome = await suspending.run(
         instance,
         (error) => (error instanceof ProgramExit ? error.status : undefined),
@@ -166,6 +186,7 @@ async function runSurvey() {
 again.addEventListener("click", () => {
     if (window.confirm("Start a new survey? This clears the answers and the report shown now.")) {
         terminal.reset();
+        shownText = "";
         spoken.clear();
         runSurvey();
     }

@@ -2,9 +2,11 @@
 // as a desktop and as a phone, and Firefox ESR, through puppeteer-core (the DevTools protocol and
 // WebDriver BiDi); WebKitGTK, the engine of Safari's family, through its WebDriver
 // (WebKitWebDriver, in an Xvfb display of its own). A driver opens a page, types as a person does
-// (key by key), presses keys and chords, pastes, taps, runs a function in the page, reads what
-// assistive technology reads of an element, and says what went wrong in the page: errors on its
-// console, failed requests, requests to another host.
+// (key by key), presses keys and chords, pastes, taps, presses and drags the mouse, resizes the
+// page's window, runs a function in the page, reads what assistive technology reads of an element
+// and its accessible name, takes a picture of the page, and says what went wrong in the page:
+// errors on its console, failed requests, requests to another host. Where an engine's driver
+// cannot do a thing (ask for reduced motion, reach the DevTools protocol), it says so by null.
 import { spawn } from "node:child_process";
 import net from "node:net";
 import { existsSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
@@ -40,7 +42,18 @@ function syntheticPaste(evaluate, text) {
 }
 
 // What a person's keys send, by the names the tests use.
-const keys = { Enter: "Enter", Backspace: "Backspace", Escape: "Escape", Tab: "Tab" };
+const keys = { Enter: "Enter", Backspace: "Backspace", Escape: "Escape", Tab: "Tab", End: "End", Home: "Home" };
+
+// Where on an element a fraction of its width and height is, in the page's CSS pixels.
+function pointOf(box, [x, y]) {
+    return [box.x + box.width * x, box.y + box.height * y];
+}
+
+const boxOf = (evaluate, selector) =>
+    evaluate((chosen) => {
+        const { x, y, width, height } = document.querySelector(chosen).getBoundingClientRect();
+        return { x, y, width, height };
+    }, selector);
 
 // How Chromium is started: without its background traffic, which a closed network refuses.
 export function chromiumOptions() {
@@ -58,12 +71,13 @@ async function puppeteerBrowser(name, executable) {
             ? { browser: "firefox", executablePath: executable, headless: true, userDataDir: profile }
             : { executablePath: executable, headless: true, userDataDir: profile, ...chromiumOptions() };
     const browser = await puppeteer.launch(options);
+    const phoneScreen = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
     return {
         async newPage(allowedOrigin) {
             const page = await browser.newPage();
             if (name === "phone") {
                 await page.emulate({
-                    viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+                    viewport: { width: 390, height: 844, ...phoneScreen },
                     userAgent:
                         "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36",
                 });
@@ -91,6 +105,8 @@ async function puppeteerBrowser(name, executable) {
             return {
                 open: (url) => page.goto(url),
                 evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+                // A script's source run in the page as the driver runs its own, whatever the page's policy.
+                evaluateSource: (source) => page.evaluate(source),
                 async type(text) {
                     if (name === "phone") {
                         // A phone's on-screen keyboard sends its text as inserted text, not as keys.
@@ -100,10 +116,13 @@ async function puppeteerBrowser(name, executable) {
                     }
                 },
                 press: (key) => page.keyboard.press(keys[key] ?? key),
-                async chord(letter) {
-                    await page.keyboard.down("Control");
-                    await page.keyboard.press(letter);
-                    await page.keyboard.up("Control");
+                async pressWith(modifier, key) {
+                    await page.keyboard.down(modifier);
+                    await page.keyboard.press(keys[key] ?? key);
+                    await page.keyboard.up(modifier);
+                },
+                chord(letter) {
+                    return this.pressWith("Control", letter);
                 },
                 async paste(text) {
                     if (name !== "firefox") {
@@ -121,6 +140,31 @@ async function puppeteerBrowser(name, executable) {
                     const at = [box.x + box.width / 2, box.y + box.height / 2];
                     await (name === "phone" ? page.touchscreen.tap(...at) : page.mouse.click(...at));
                 },
+                // The mouse pressed at a point of the element (fractions of its size), moved to
+                // another, and let go there, unless up is false.
+                async drag(selector, from, to, up = true) {
+                    const box = await boxOf(page.evaluate.bind(page), selector);
+                    await page.mouse.move(...pointOf(box, from));
+                    await page.mouse.down();
+                    await page.mouse.move(...pointOf(box, to), { steps: 5 });
+                    if (up) {
+                        await page.mouse.up();
+                    }
+                },
+                mouseUp: () => page.mouse.up(),
+                resize: (width, height) =>
+                    page.setViewport({ width, height, ...(name === "phone" ? phoneScreen : {}) }),
+                // Asks for reduced motion, before the page is opened; false where the driver cannot.
+                async reduceMotion() {
+                    if (name === "firefox") {
+                        return false;
+                    }
+                    await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
+                    return true;
+                },
+                screenshot: () => page.screenshot(),
+                // The DevTools protocol, where the engine speaks it.
+                devtools: () => (name === "firefox" ? null : page.createCDPSession()),
                 // The text of the element's accessibility subtree, as a screen reader gets it:
                 // Chromium's accessibility tree where the driver can read it, else the DOM's text.
                 async spoken(selector) {
@@ -149,6 +193,19 @@ async function puppeteerBrowser(name, executable) {
                     };
                     await walk(nodes[0]);
                     return texts.join("");
+                },
+                // The element's accessible name: Chromium's accessibility tree's; where the driver
+                // has no such view, null.
+                async accessibleName(selector) {
+                    if (name === "firefox") {
+                        return null;
+                    }
+                    const session = await page.createCDPSession();
+                    const { root } = await session.send("DOM.getDocument", { depth: 0 });
+                    const { nodeId } = await session.send("DOM.querySelector", { nodeId: root.nodeId, selector });
+                    const { nodes } = await session.send("Accessibility.getPartialAXTree", { nodeId, fetchRelatives: false });
+                    await session.detach();
+                    return nodes[0].name?.value ?? "";
                 },
                 // Leaves the page by reloading it, answering the question a page may ask first;
                 // says which questions were asked.
@@ -238,7 +295,16 @@ async function answering(child, url) {
     return null;
 }
 
-const webDriverKeys = { Enter: "\uE007", Backspace: "\uE003", Escape: "\uE00C", Tab: "\uE004", Control: "\uE009" };
+const webDriverKeys = {
+    Enter: "\uE007",
+    Backspace: "\uE003",
+    Escape: "\uE00C",
+    Tab: "\uE004",
+    Control: "\uE009",
+    Shift: "\uE008",
+    End: "\uE010",
+    Home: "\uE011",
+};
 
 // WebKitGTK's MiniBrowser, driven by WebDriver's classic protocol over HTTP.
 async function webKitBrowser() {
@@ -285,6 +351,11 @@ async function webKitBrowser() {
             });
             const at = `/session/${session.sessionId}`;
             const keyActions = (steps) => call("POST", `${at}/actions`, { actions: [{ type: "key", id: "keys", actions: steps }] });
+            const pointerActions = (steps) =>
+                call("POST", `${at}/actions`, {
+                    actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions: steps }],
+                });
+            const moveTo = ([x, y]) => ({ type: "pointerMove", x: Math.round(x), y: Math.round(y), duration: 0 });
             // A found element is an object whose one value is its reference.
             const element = async (selector) =>
                 Object.values(await call("POST", `${at}/element`, { using: "css selector", value: selector }))[0];
@@ -292,6 +363,7 @@ async function webKitBrowser() {
                 open: (url) => call("POST", `${at}/url`, { url }),
                 evaluate: (fn, ...args) =>
                     call("POST", `${at}/execute/sync`, { script: `return (${fn.toString()}).apply(null, arguments)`, args }),
+                evaluateSource: (source) => call("POST", `${at}/execute/sync`, { script: source, args: [] }),
                 async type(text) {
                     const steps = [];
                     for (const character of text) {
@@ -304,21 +376,42 @@ async function webKitBrowser() {
                         { type: "keyDown", value: webDriverKeys[key] ?? key },
                         { type: "keyUp", value: webDriverKeys[key] ?? key },
                     ]),
-                chord: (letter) =>
+                pressWith: (modifier, key) =>
                     keyActions([
-                        { type: "keyDown", value: webDriverKeys.Control },
-                        { type: "keyDown", value: letter },
-                        { type: "keyUp", value: letter },
-                        { type: "keyUp", value: webDriverKeys.Control },
+                        { type: "keyDown", value: webDriverKeys[modifier] },
+                        { type: "keyDown", value: webDriverKeys[key] ?? key },
+                        { type: "keyUp", value: webDriverKeys[key] ?? key },
+                        { type: "keyUp", value: webDriverKeys[modifier] },
                     ]),
+                chord(letter) {
+                    return this.pressWith("Control", letter);
+                },
                 paste(text) {
                     return syntheticPaste(this.evaluate, text);
                 },
                 async tap(selector) {
                     await call("POST", `${at}/element/${await element(selector)}/click`, {});
                 },
+                async drag(selector, from, to, up = true) {
+                    const box = await boxOf(this.evaluate, selector);
+                    const steps = [moveTo(pointOf(box, from)), { type: "pointerDown", button: 0 }, moveTo(pointOf(box, to))];
+                    await pointerActions(up ? [...steps, { type: "pointerUp", button: 0 }] : steps);
+                },
+                mouseUp: () => pointerActions([{ type: "pointerUp", button: 0 }]),
+                // The window made as large as gives the page that size inside it.
+                async resize(width, height) {
+                    const outside = await this.evaluate(() => [outerWidth - innerWidth, outerHeight - innerHeight]);
+                    await call("POST", `${at}/window/rect`, { width: width + outside[0], height: height + outside[1] });
+                },
+                reduceMotion: async () => false,
+                screenshot: async () => Buffer.from(await call("GET", `${at}/screenshot`), "base64"),
+                devtools: () => null,
                 async spoken(selector) {
                     return this.evaluate((chosen) => document.querySelector(chosen).textContent, selector);
+                },
+                // WebKit's own accessible name of the element, as WebDriver's computed label gives it.
+                async accessibleName(selector) {
+                    return call("GET", `${at}/element/${await element(selector)}/computedlabel`);
                 },
                 // WebDriver's navigation answers a page's question before leaving itself, so whether
                 // the page asks cannot be seen here.

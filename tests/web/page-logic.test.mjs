@@ -7,7 +7,7 @@ import { describe, test } from "node:test";
 import { erased, keyMeaning, pastedText } from "../../src/web/answer_field.js";
 import { lineDiscipline, shown, withoutLastCharacter } from "../../src/web/line_discipline.js";
 import { terminalSize } from "../../src/web/terminal_size.js";
-import { openLine, pieces, transcript } from "../../src/web/transcript.js";
+import { endedLines, openLine, transcript } from "../../src/web/transcript.js";
 
 const decoder = new TextDecoder();
 
@@ -202,17 +202,22 @@ describe("the answer field", () => {
 });
 
 describe("the live region", () => {
-    test("each line a piece of its own, the open line last", () => {
-        assert.deepEqual(pieces("Please enter a number.\nHow many: "), ["Please enter a number.\n", "How many: "]);
-        assert.deepEqual(pieces("4\n"), ["4\n"]);
-        assert.deepEqual(pieces("\n\n"), ["\n", "\n"]);
-        assert.deepEqual(pieces(""), []);
+    test("each line whole, and what is left open", () => {
+        for (const [pending, text, ended] of [
+            ["", "Please enter a number.", { lines: [], rest: "Please enter a number." }],
+            ["Please enter a number.", "\n", { lines: ["Please enter a number.\n"], rest: "" }],
+            ["", "a.\nHow many: ", { lines: ["a.\n"], rest: "How many: " }],
+            ["", "\n\n", { lines: ["\n", "\n"], rest: "" }],
+            ["", "", { lines: [], rest: "" }],
+        ]) {
+            assert.deepEqual(endedLines(pending, text), ended, JSON.stringify([pending, text]));
+        }
         assert.equal(openLine("How many ", "in North: "), "How many in North: ");
         assert.equal(openLine("How many: ", "4\n"), "");
         assert.equal(openLine("", "a.\nb.\nPress any key "), "Press any key ");
     });
 
-    test("writes only add to the region, and say what is asked", () => {
+    test("the region gains whole lines only, the open one once the person is asked", () => {
         const added = [];
         const region = {
             ownerDocument: { createElement: () => ({ textContent: "" }) },
@@ -220,14 +225,23 @@ describe("the live region", () => {
             replaceChildren: () => added.splice(0),
         };
         const spoken = transcript(region);
-        spoken.write("How many accidents happened in North: ");
+        const texts = () => added.map((element) => element.textContent);
+        spoken.write("How many accidents happened in ");
+        spoken.write("North: ");
+        assert.deepEqual(texts(), []);
+        spoken.flush();
+        spoken.flush();
         assert.equal(spoken.asking(), "How many accidents happened in North:");
         spoken.write("abc\n");
-        spoken.write("Please enter a number.\nHow many accidents happened in North: ");
-        assert.deepEqual(
-            added.map((element) => element.textContent),
-            ["How many accidents happened in North: ", "abc\n", "Please enter a number.\n", "How many accidents happened in North: "],
-        );
+        spoken.write("Please enter a number.");
+        spoken.write("\nHow many accidents happened in North: ");
+        spoken.flush();
+        assert.deepEqual(texts(), [
+            "How many accidents happened in North: ",
+            "abc\n",
+            "Please enter a number.\n",
+            "How many accidents happened in North: ",
+        ]);
         assert.equal(spoken.asking(), "How many accidents happened in North:");
         spoken.clear();
         assert.deepEqual(added, []);

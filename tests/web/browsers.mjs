@@ -8,6 +8,7 @@
 // errors on its console, failed requests, requests to another host. Where an engine's driver
 // cannot do a thing (ask for reduced motion, reach the DevTools protocol), it says so by null.
 import { spawn } from "node:child_process";
+import { createInterface } from "node:readline";
 import net from "node:net";
 import { existsSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -64,11 +65,50 @@ export function chromiumExecutable() {
     return onPath("chromium");
 }
 
+// A desktop as a screen reader such as Orca meets it: a display (Xvfb), a session bus with AT-SPI's
+// bus on it, and an observer of what AT-SPI says of a program (atspi-observer.py, run by the Python
+// in ACCIDENT_SURVEY_PYTHON, or python3), asked a command at a time.
+async function accessibilityDesktop(program) {
+    const display = await started("Xvfb", ["-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], /^(\d+)\n/m);
+    const bus = await started("dbus-daemon", ["--session", "--nofork", "--print-address=1"], /^(unix:\S+)\n/m);
+    const environment = {
+        ...process.env,
+        DISPLAY: `:${display.found[1]}`,
+        DBUS_SESSION_BUS_ADDRESS: bus.found[1],
+        GNOME_ACCESSIBILITY: "1",
+    };
+    const launcher = spawn("/usr/libexec/at-spi-bus-launcher", ["--launch-immediately"], { env: environment, stdio: "ignore" });
+    const observer = spawn(process.env.ACCIDENT_SURVEY_PYTHON ?? "python3", [new URL("atspi-observer.py", import.meta.url).pathname, program], {
+        env: environment,
+        stdio: ["pipe", "pipe", "inherit"],
+    });
+    const answers = createInterface({ input: observer.stdout })[Symbol.asyncIterator]();
+    return {
+        environment,
+        async ask(command) {
+            observer.stdin.write(`${command}\n`);
+            const { value, done } = await answers.next();
+            if (done) {
+                throw new Error(`the AT-SPI observer ended before it answered ${command}`);
+            }
+            return JSON.parse(value);
+        },
+        close() {
+            observer.stdin.end("quit\n");
+            for (const child of [observer, launcher, bus.child, display.child]) {
+                child.kill();
+            }
+        },
+    };
+}
+
 async function puppeteerBrowser(name, executable) {
     const profile = mkdtempSync(join(tmpdir(), "survey-browser-"));
+    // Firefox runs on a display of its own, where AT-SPI reads it as Orca does.
+    const desktop = name === "firefox" ? await accessibilityDesktop("Firefox") : null;
     const options =
         name === "firefox"
-            ? { browser: "firefox", executablePath: executable, headless: true, userDataDir: profile }
+            ? { browser: "firefox", executablePath: executable, headless: false, userDataDir: profile, env: desktop.environment }
             : { executablePath: executable, headless: true, userDataDir: profile, ...chromiumOptions() };
     const browser = await puppeteer.launch(options);
     const phoneScreen = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -103,7 +143,14 @@ async function puppeteerBrowser(name, executable) {
                 await (answer ? dialog.accept() : dialog.dismiss());
             });
             return {
-                open: (url) => page.goto(url),
+                async open(url) {
+                    await page.goto(url);
+                    // The page's live region, once AT-SPI has it.
+                    const end = Date.now() + 10000;
+                    while (desktop !== null && !(await desktop.ask("ready")) && Date.now() < end) {
+                        await new Promise((resolve) => setTimeout(resolve, 100));
+                    }
+                },
                 evaluate: (fn, ...args) => page.evaluate(fn, ...args),
                 // A script's source run in the page as the driver runs its own, whatever the page's policy.
                 evaluateSource: (source) => page.evaluate(source),
@@ -163,13 +210,25 @@ async function puppeteerBrowser(name, executable) {
                     return true;
                 },
                 screenshot: () => page.screenshot(),
+                // What AT-SPI said of the live region since the last call, where it is read.
+                liveEvents: () => (desktop === null ? null : desktop.ask("log")),
                 // The DevTools protocol, where the engine speaks it.
                 devtools: () => (name === "firefox" ? null : page.createCDPSession()),
                 // The text of the element's accessibility subtree, as a screen reader gets it:
-                // Chromium's accessibility tree where the driver can read it, else the DOM's text.
+                // Chromium's accessibility tree; in Firefox, the text of the live region (the one
+                // element asked for) through AT-SPI.
                 async spoken(selector) {
                     if (name === "firefox") {
-                        return page.$eval(selector, (element) => element.textContent);
+                        // AT-SPI hears of a change after the page has made it: what it says once
+                        // it has caught up with the page, or after three seconds.
+                        const end = Date.now() + 3000;
+                        for (;;) {
+                            const [said, shown] = [await desktop.ask("text"), await page.$eval(selector, (element) => element.textContent)];
+                            if (said === shown || Date.now() > end) {
+                                return said;
+                            }
+                            await new Promise((resolve) => setTimeout(resolve, 50));
+                        }
                     }
                     // Node by node, down to the text of each: a long text's word boxes below it
                     // would take seconds to fetch.
@@ -194,11 +253,12 @@ async function puppeteerBrowser(name, executable) {
                     await walk(nodes[0]);
                     return texts.join("");
                 },
-                // The element's accessible name: Chromium's accessibility tree's; where the driver
-                // has no such view, null.
+                // The element's accessible name: Chromium's accessibility tree's; in Firefox,
+                // AT-SPI's for the focused element, which the element asked for must be.
                 async accessibleName(selector) {
                     if (name === "firefox") {
-                        return null;
+                        const focused = await page.evaluate((chosen) => document.activeElement === document.querySelector(chosen), selector);
+                        return focused ? (await desktop.ask("focused"))[1] : `(${selector} has not the focus)`;
                     }
                     const session = await page.createCDPSession();
                     const { root } = await session.send("DOM.getDocument", { depth: 0 });
@@ -231,6 +291,7 @@ async function puppeteerBrowser(name, executable) {
         },
         async close() {
             await browser.close();
+            desktop?.close();
             rmSync(profile, { recursive: true, force: true });
         },
     };
@@ -404,6 +465,7 @@ async function webKitBrowser() {
                     await call("POST", `${at}/window/rect`, { width: width + outside[0], height: height + outside[1] });
                 },
                 reduceMotion: async () => false,
+                liveEvents: async () => null,
                 screenshot: async () => Buffer.from(await call("GET", `${at}/screenshot`), "base64"),
                 devtools: () => null,
                 async spoken(selector) {

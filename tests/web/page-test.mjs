@@ -266,6 +266,8 @@ async function main() {
             }).observe(region, { childList: true, subtree: true, characterData: true, attributes: true });
         });
         const asking = (region) => region.slice(region.lastIndexOf("\n") + 1).trim();
+        await asked(1);
+        await page.liveEvents();
         for (const [number, text] of answers.entries()) {
             const before = await asked(number + 1);
             if (number < 2) {
@@ -292,11 +294,18 @@ async function main() {
         await statusBecomes("The survey has ended with status 0.");
         expectEqual("the screen reader's text after the key", `${report}\n`, await spoken());
         expectEqual("what was done to the live region but add lines", [], await page.evaluate(() => window.regionChanges));
+        const lines = [...report.split(/(?<=\n|: )/), "\n"];
         expectEqual(
             "the live region's lines, each added once as it came",
-            [...report.split(/(?<=\n|: )/), "\n"],
+            lines,
             await page.evaluate(() => [...document.getElementById("transcript").children].map((line) => line.textContent)),
         );
+        // What AT-SPI told a screen reader of the region after the first question, where it is read.
+        const events = await page.liveEvents();
+        if (events !== null) {
+            expectEqual("AT-SPI's events of the live region but lines added", [], events.filter(([type]) => !/:(add|insert)/.test(type)));
+            expectEqual("the lines that AT-SPI told of as added", lines.slice(1), events.filter(([type]) => type.includes(":add")).map(([, text]) => text));
+        }
         await accessible("after the end");
         expectEqual("text of the page's own measuring, shown", false, await page.evaluate(() => document.body.innerText.includes("0000000000")));
         if (desktop) {

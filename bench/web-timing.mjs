@@ -3,7 +3,11 @@
 // first question being there for assistive technology (in the page's live region; in Chromium, in
 // its accessibility tree), beside the floor: a page with the terminal alone, which writes the same
 // line as soon as it has opened, timed until the terminal's rows hold it. Each figure is the
-// median of five openings from disk.
+// median of five openings from disk, the page's and the floor's taken in turn, so that a busy
+// machine weighs on both alike, and each is shown beside the page's aim, at most 1.2 times the
+// floor. These are wall-clock times on a shared machine, shown, not checked: a check of them would
+// fail on a busy machine, not on a slower page. In Firefox the page's time includes finding its
+// live region through AT-SPI, which the floor, having none, is spared.
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -36,23 +40,37 @@ function median(values) {
 }
 
 // Milliseconds from asking for the page until read() says the line is there.
-async function untilShown(browser, url, read) {
-    const times = [];
-    for (let i = 0; i < openings; i++) {
-        const page = await browser.newPage("file:");
-        const start = performance.now();
-        await page.open(url);
-        while (!(await read(page)).includes(firstQuestion)) {
-            if (performance.now() - start > 15000) {
-                throw new Error(`${url} showed no question in 15 s`);
-            }
+async function openedUntil(browser, url, read) {
+    const page = await browser.newPage("file:");
+    const start = performance.now();
+    await page.open(url);
+    while (!(await read(page)).includes(firstQuestion)) {
+        if (performance.now() - start > 15000) {
+            throw new Error(`${url} showed no question in 15 s`);
         }
-        times.push(performance.now() - start);
-        await page.close();
     }
-    return median(times);
+    const took = performance.now() - start;
+    await page.close();
+    return took;
 }
 
+// The medians of the page's openings and the floor's, taken in turn.
+async function timed(browser, floor) {
+    const spoken = [];
+    const alone = [];
+    for (let i = 0; i < openings; i++) {
+        spoken.push(await openedUntil(browser, `file://${pagePath}`, (page) => page.spoken("#transcript")));
+        alone.push(
+            await openedUntil(browser, floor, (page) =>
+                page.evaluate(() => document.querySelector(".xterm-rows")?.textContent ?? ""),
+            ),
+        );
+    }
+    return { spoken: median(spoken), alone: median(alone) };
+}
+
+const aim = 1.2;
+const how = { chromium: "its accessibility tree", phone: "its accessibility tree", firefox: "AT-SPI", webkit: "the page's live region" };
 const folder = mkdtempSync(join(tmpdir(), "survey-bench-"));
 try {
     const floor = `file://${floorPage(folder)}`;
@@ -60,14 +78,12 @@ try {
     for (const name of browserNames) {
         const browser = await openBrowser(name);
         try {
-            const spoken = await untilShown(browser, `file://${pagePath}`, (page) => page.spoken("#transcript"));
-            const alone = await untilShown(browser, floor, (page) =>
-                page.evaluate(() => document.querySelector(".xterm-rows")?.textContent ?? ""),
-            );
-            const how = name === "chromium" || name === "phone" ? "its accessibility tree" : "the page's live region";
+            const { spoken, alone } = await timed(browser, floor);
+            const ratio = spoken / alone;
             console.log(
-                `info  ${name}: first question in ${how} ${spoken.toFixed(0)} ms after the page was asked for; ` +
-                    `the terminal alone shows a line in ${alone.toFixed(0)} ms`,
+                `info  ${name}: first question in ${how[name]} ${spoken.toFixed(0)} ms after the page was asked for; ` +
+                    `the terminal alone shows a line in ${alone.toFixed(0)} ms (${ratio.toFixed(2)}x, ` +
+                    `${ratio <= aim ? "within" : "over"} the aim of ${aim}x)`,
             );
         } finally {
             await browser.close();

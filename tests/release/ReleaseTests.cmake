@@ -240,8 +240,7 @@ endfunction()
 # and as README runs it;
 # the page in each browser (web/browsers.mjs), from disk and from a server on 127.0.0.1, answered as a
 # person answers it and compared with what the first target's program, this machine's, shows at a
-# terminal (in Firefox, as AT-SPI tells it, read by this Python with its pyatspi); each one's bill
-# of materials against its notices.
+# terminal (in Firefox, as AT-SPI tells it); each one's bill of materials against its notices.
 function(web_download_tests)
     find_program(ACCIDENT_SURVEY_NODE node REQUIRED)
     set(web ${CMAKE_CURRENT_SOURCE_DIR}/web)
@@ -255,8 +254,7 @@ function(web_download_tests)
     foreach(browser IN ITEMS chromium phone firefox webkit)
         foreach(origin IN ITEMS file server)
             release_test(release.web-page.${browser}.${origin} TIMEOUT 300
-                COMMAND ${CMAKE_COMMAND} -E env ACCIDENT_SURVEY_PYTHON=${Python3_EXECUTABLE}
-                    ${ACCIDENT_SURVEY_NODE} ${web}/page-test.mjs ${browser} ${origin} ${dist}/${webPage}
+                COMMAND ${ACCIDENT_SURVEY_NODE} ${web}/page-test.mjs ${browser} ${origin} ${dist}/${webPage}
                     ${unpacked}/${firstArchive}/bin/accident-survey)
         endforeach()
     endforeach()

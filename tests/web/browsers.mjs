@@ -67,7 +67,7 @@ export function chromiumExecutable() {
 
 // A desktop as a screen reader such as Orca meets it: a display (Xvfb), a session bus with AT-SPI's
 // bus on it, and an observer of what AT-SPI says of a program (atspi-observer.py, run by the Python
-// in ACCIDENT_SURVEY_PYTHON, or python3), asked a command at a time.
+// that Debian's pyatspi is for, or the one in ACCIDENT_SURVEY_PYTHON), asked a command at a time.
 async function accessibilityDesktop(program) {
     const display = await started("Xvfb", ["-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], /^(\d+)\n/m);
     const bus = await started("dbus-daemon", ["--session", "--nofork", "--print-address=1"], /^(unix:\S+)\n/m);
@@ -78,7 +78,7 @@ async function accessibilityDesktop(program) {
         GNOME_ACCESSIBILITY: "1",
     };
     const launcher = spawn("/usr/libexec/at-spi-bus-launcher", ["--launch-immediately"], { env: environment, stdio: "ignore" });
-    const observer = spawn(process.env.ACCIDENT_SURVEY_PYTHON ?? "python3", [new URL("atspi-observer.py", import.meta.url).pathname, program], {
+    const observer = spawn(process.env.ACCIDENT_SURVEY_PYTHON ?? "/usr/bin/python3", [new URL("atspi-observer.py", import.meta.url).pathname, program], {
         env: environment,
         stdio: ["pipe", "pipe", "inherit"],
     });
@@ -145,9 +145,10 @@ async function puppeteerBrowser(name, executable) {
             return {
                 async open(url) {
                     await page.goto(url);
-                    // The page's live region, once AT-SPI has it.
+                    // The page's live region, if it has one, once AT-SPI has it.
                     const end = Date.now() + 10000;
-                    while (desktop !== null && !(await desktop.ask("ready")) && Date.now() < end) {
+                    const live = desktop !== null && (await page.evaluate(() => document.querySelector("[role=log]") !== null));
+                    while (live && !(await desktop.ask("ready")) && Date.now() < end) {
                         await new Promise((resolve) => setTimeout(resolve, 100));
                     }
                 },

@@ -151,10 +151,6 @@ class CopyrightTest(unittest.TestCase):
         self.assertEqual(debian_copyright.license_text(self.text, "GPL-3"), "")
 
 
-if __name__ == "__main__":
-    unittest.main()
-
-
 class DesktopTest(unittest.TestCase):
     def entries(self, *places):
         with tempfile.NamedTemporaryFile("w", suffix=".contents") as table:
@@ -197,3 +193,7 @@ class DesktopTest(unittest.TestCase):
                           for r in component.findall("releases/release")],
                          [("1.1.0+dev.20261227.131415", "2026-12-27", "development"), ("1.1.0", "2026-12-25", None),
                           ("1.0.0", "2026-12-22", None)])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -67,8 +67,8 @@ function refit() {
     }
     showQuestion();
 }
-window.addEventListener("resize", refit);
-window.visualViewport?.addEventListener("resize", refit);
+// The visual viewport changes with the window, the zoom and a phone's keyboard alike.
+(window.visualViewport ?? window).addEventListener("resize", refit);
 
 // The question being answered, and the field below it, in view: the terminal and the field fit
 // the window together.

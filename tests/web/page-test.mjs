@@ -563,13 +563,15 @@ async function main() {
             const steps = [
                 ["1", async () => commit("1")],
                 ["teh", async () => (await compose("t"), await compose("te"), await compose("teh"), await commit("teh"))],
+                ["teh", async () => (await compose("t"), await compose("te"), await compose("teh"), await commit("teh"))],
                 ["word ", async () => (await compose("wo"), await commit("word "))],
                 ["the ", async () => (await commit("teh "), await compose("the", { replacementStart: 0, replacementEnd: 3 }), await commit("the"))],
                 ["there ", async () => (await commit("teh "), await compose("there", { replacementStart: 0, replacementEnd: 3 }), await commit("there"))],
                 ["te", async () => (await compose("t"), await compose("tes"), await compose("te"), await commit("te"))],
                 ["2", async () => (await commit("23"), await backspace())],
                 ["45", async () => (await compose("4"), await compose("45"))],
-                ["6", async () => commit("6")],
+                // The input method's own Enter, which commits the word it composes: not the answer's.
+                ["78", async () => (await compose("78"), await key("rawKeyDown", 229, "Enter"), await devtools.send("Input.insertText", { text: "78" }), await key("keyUp", 229, "Enter"))],
                 ["6", async () => commit("6")],
             ];
             for (const [number, [, typing]] of steps.entries()) {

@@ -6,8 +6,8 @@
 // median of five openings from disk, the page's and the floor's taken in turn, so that a busy
 // machine weighs on both alike, and each is shown beside the page's aim, at most 1.2 times the
 // floor. These are wall-clock times on a shared machine, shown, not checked: a check of them would
-// fail on a busy machine, not on a slower page. In Firefox the page's time includes finding its
-// live region through AT-SPI, which the floor, having none, is spared.
+// fail on a busy machine, not on a slower page. Firefox runs headless here, its live region read
+// in the page, as the floor's rows are: an observer of AT-SPI would time itself, not the page.
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -70,13 +70,13 @@ async function timed(browser, floor) {
 }
 
 const aim = 1.2;
-const how = { chromium: "its accessibility tree", phone: "its accessibility tree", firefox: "AT-SPI", webkit: "the page's live region" };
+const how = { chromium: "its accessibility tree", phone: "its accessibility tree", firefox: "the page's live region", webkit: "the page's live region" };
 const folder = mkdtempSync(join(tmpdir(), "survey-bench-"));
 try {
     const floor = `file://${floorPage(folder)}`;
     console.log(`info  web page: ${statSync(pagePath).size} bytes, all of it one file`);
     for (const name of browserNames) {
-        const browser = await openBrowser(name);
+        const browser = await openBrowser(name, { screenReader: false });
         try {
             const { spoken, alone } = await timed(browser, floor);
             const ratio = spoken / alone;

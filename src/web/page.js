@@ -11,13 +11,21 @@ import { ProgramExit, wasiImports } from "./wasi.js";
 const status = document.getElementById("status");
 // What the page said before its code ran: why the survey cannot start, if it cannot.
 const cannotStart = document.getElementById("status").dataset.cannotStart;
-const programBytes = Uint8Array.from(atob(document.getElementById("program").textContent.trim()), (c) =>
-    c.charCodeAt(0),
-);
-const compiled = WebAssembly.compile(programBytes);
-// The terminal's module, which the page holds as it is, imported as a file of its own would be.
+// The terminal's module, which the page holds as it is, imported as a file of its own would be;
+// the engine reads it while the program is decoded and compiled.
 const terminalModule = new Blob([document.getElementById("terminal-module").textContent], { type: "text/javascript" });
-const { Terminal } = await import(URL.createObjectURL(terminalModule));
+const terminalImported = import(URL.createObjectURL(terminalModule));
+const compiled = WebAssembly.compile(decoded(document.getElementById("program").textContent.trim()));
+const { Terminal } = await terminalImported;
+
+function decoded(base64) {
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) {
+        bytes[i] = text.charCodeAt(i);
+    }
+    return bytes;
+}
 
 const again = document.getElementById("again");
 const form = document.getElementById("answering");

@@ -102,13 +102,14 @@ async function accessibilityDesktop(program) {
     };
 }
 
-async function puppeteerBrowser(name, executable) {
+async function puppeteerBrowser(name, executable, screenReader) {
     const profile = mkdtempSync(join(tmpdir(), "survey-browser-"));
-    // Firefox runs on a display of its own, where AT-SPI reads it as Orca does.
-    const desktop = name === "firefox" ? await accessibilityDesktop("Firefox") : null;
+    // Firefox runs on a display of its own, where AT-SPI reads it as Orca does; without a screen
+    // reader, headless.
+    const desktop = name === "firefox" && screenReader ? await accessibilityDesktop("Firefox") : null;
     const options =
         name === "firefox"
-            ? { browser: "firefox", executablePath: executable, headless: false, userDataDir: profile, env: desktop.environment }
+            ? { browser: "firefox", executablePath: executable, headless: desktop === null, userDataDir: profile, ...(desktop && { env: desktop.environment }) }
             : { executablePath: executable, headless: true, userDataDir: profile, ...chromiumOptions() };
     const browser = await puppeteer.launch(options);
     const phoneScreen = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -217,8 +218,11 @@ async function puppeteerBrowser(name, executable) {
                 devtools: () => (name === "firefox" ? null : page.createCDPSession()),
                 // The text of the element's accessibility subtree, as a screen reader gets it:
                 // Chromium's accessibility tree; in Firefox, the text of the live region (the one
-                // element asked for) through AT-SPI.
+                // element asked for) through AT-SPI, or without a screen reader, the DOM's text.
                 async spoken(selector) {
+                    if (name === "firefox" && desktop === null) {
+                        return page.$eval(selector, (element) => element.textContent);
+                    }
                     if (name === "firefox") {
                         // AT-SPI hears of a change after the page has made it: what it says once
                         // it has caught up with the page, or after three seconds.
@@ -255,8 +259,12 @@ async function puppeteerBrowser(name, executable) {
                     return texts.join("");
                 },
                 // The element's accessible name: Chromium's accessibility tree's; in Firefox,
-                // AT-SPI's for the focused element, which the element asked for must be.
+                // AT-SPI's for the focused element, which the element asked for must be, or null
+                // without a screen reader.
                 async accessibleName(selector) {
+                    if (name === "firefox" && desktop === null) {
+                        return null;
+                    }
                     if (name === "firefox") {
                         const focused = await page.evaluate((chosen) => document.activeElement === document.querySelector(chosen), selector);
                         return focused ? (await desktop.ask("focused"))[1] : `(${selector} has not the focus)`;
@@ -514,9 +522,10 @@ function onPath(...programs) {
     throw new Error(`none of ${programs.join(", ")} is on PATH`);
 }
 
-export async function openBrowser(name) {
+// screenReader false leaves out what only a screen reader's view needs (Firefox's AT-SPI).
+export async function openBrowser(name, { screenReader = true } = {}) {
     if (name === "webkit") {
         return webKitBrowser();
     }
-    return puppeteerBrowser(name, name === "firefox" ? onPath("firefox-esr", "firefox") : chromiumExecutable());
+    return puppeteerBrowser(name, name === "firefox" ? onPath("firefox-esr", "firefox") : chromiumExecutable(), screenReader);
 }

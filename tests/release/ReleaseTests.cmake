@@ -256,6 +256,8 @@ function(web_download_tests)
             release_test(release.web-page.${browser}.${origin} TIMEOUT 300
                 COMMAND ${ACCIDENT_SURVEY_NODE} ${web}/page-test.mjs ${browser} ${origin} ${dist}/${webPage}
                     ${unpacked}/${firstArchive}/bin/accident-survey)
+            # Skipped, saying why, where npm's browser driver is not installed (a source archive).
+            set_tests_properties(release.web-page.${browser}.${origin} PROPERTIES SKIP_RETURN_CODE 77)
         endforeach()
     endforeach()
     string(REGEX REPLACE "\\.[a-z]+$" "" wasiFolder "${wasiProgram}")

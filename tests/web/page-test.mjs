@@ -10,8 +10,18 @@ import { spawnSync } from "node:child_process";
 import { createReadStream, existsSync, readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { basename, dirname, join } from "node:path";
-import { openBrowser } from "./browsers.mjs";
 import { sampleText } from "./texts.mjs";
+
+// The browser driver and the accessibility checker come from npm, as package-lock.json pins them;
+// a source archive holds neither, so where they are missing the test says so and is skipped.
+const drivers = ["puppeteer-core/package.json", "axe-core/axe.min.js"];
+const missing = drivers.filter((file) => !existsSync(new URL(`../../node_modules/${file}`, import.meta.url)));
+if (missing.length > 0) {
+    const names = missing.map((file) => file.split("/")[0]).join(" and ");
+    console.log(`skipped: the page's browser tests need npm's ${names}, not installed here: run npm ci --ignore-scripts at the project's root`);
+    process.exit(77);
+}
+const { openBrowser } = await import("./browsers.mjs");
 
 const [browserName, origin, pagePath, linuxProgram] = process.argv.slice(2);
 const answers = ["4", "abc", "-2", "1", "1", "6", "3"];

@@ -33,20 +33,17 @@ const field = document.getElementById("answer");
 const question = document.getElementById("question");
 const terminalBox = document.getElementById("terminal");
 const spoken = transcript(document.getElementById("transcript"));
-const stillMotion = window.matchMedia("(prefers-reduced-motion: reduce)");
 const terminal = new Terminal({
     cols: 80,
     rows: 24,
     convertEol: false,
-    cursorBlink: !stillMotion.matches,
+    // Nothing on the page blinks or moves: the terminal's cursor only marks where the answer goes.
+    cursorBlink: false,
     disableStdin: true,
     fontFamily: "monospace",
     fontSize: 15,
 });
 terminal.open(terminalBox);
-stillMotion.addEventListener("change", () => {
-    terminal.options.cursorBlink = !stillMotion.matches;
-});
 // The field takes what is typed: the terminal's own input is out of the keyboard's way, and a
 // click on the terminal (to select, or a tap on a phone) leaves the field ready to type into.
 terminal.textarea.tabIndex = -1;

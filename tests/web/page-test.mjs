@@ -531,8 +531,12 @@ async function main() {
             expectEqual("the second question, whole", true, layout.joined.includes(second));
         }, { before: async (page) => (await page.resize(1280, 800), true) });
     }
-    await onPage(phone ? "the phone, answered" : "opened at 320 × 256, answered", async ({ asked, answer, layoutWhere }) => {
+    await onPage(phone ? "the phone, answered, its keyboard opened at the third question" : "opened at 320 × 256, answered", async ({ page, asked, answer, layoutWhere }) => {
         for (const [number, text] of answers.entries()) {
+            if (phone && number === 2) {
+                // The keyboard takes the lower half of the screen.
+                await page.resize(390, 420);
+            }
             await asked(number + 1);
             fits(await layoutWhere(fitting), `at question ${number + 1}`);
             await answer(text, number);

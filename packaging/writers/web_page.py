@@ -118,6 +118,15 @@ def parts(entries, program, notices, xterm, source_dir):
     return filled
 
 
+def check_places(template, entries):
+    """Each file that packaging/contents puts into a web-page download has its @PLACE@ in the
+    template: a place that the template lacks would leave the file out without a word."""
+    for entry, place in contents.held(entries, KIND):
+        if "@%s@" % place.upper() not in template:
+            raise contents.BadContents("packaging/contents puts %s into the %s column as %s, but the page's template "
+                                       "has no @%s@ to put it at" % (entry.source, KIND, place, place.upper()))
+
+
 def page(template, values, entry, xterm):
     filled = dict(values)
     filled.update({"TERMINAL_STYLE": tools.read_text(terminal_style(xterm)),
@@ -135,8 +144,10 @@ def main():
                    arguments.source_dir)
     values.update({"STYLE": tools.read_text(arguments.style), "TITLE": html.escape(arguments.title),
                    "VERSION": html.escape(arguments.version), "SUMMARY": html.escape(arguments.summary)})
+    template = tools.read_text(arguments.template)
+    check_places(template, contents.read(arguments.contents))
     with open(arguments.output, "w", encoding="utf-8") as out:
-        out.write(page(tools.read_text(arguments.template), values, arguments.entry, arguments.xterm))
+        out.write(page(template, values, arguments.entry, arguments.xterm))
     record = json.loads(tools.read_text(os.path.join(arguments.notices_dir, "components.json")))
     with open(os.path.join(arguments.notices_dir, "page-components.json"), "w", encoding="utf-8") as out:
         json.dump(page_components(record, arguments.xterm), out, indent=2)

@@ -122,6 +122,17 @@ class WebDownloadsTest(unittest.TestCase):
         self.assertIn("The terminal: xterm.js 6.0.0, from npm&#x27;s package @xterm/xterm", parts["NOTICES"])
         self.assertIn("The terminal&#x27;s license", parts["NOTICES"])
 
+    def test_a_file_for_the_page_whose_place_the_template_lacks_stops_the_build(self):
+        entries = contents.read(self.table)
+        web_page.check_places("@PROGRAM@ @NOTICES@", entries)
+        with self.assertRaisesRegex(contents.BadContents, ":page-NOTICES into the web-page column as notices.*@NOTICES@"):
+            web_page.check_places("@PROGRAM@", entries)
+
+    def test_the_real_template_has_a_place_for_each_file_the_real_table_gives_the_page(self):
+        root = os.path.join(writers_under_test.HERE, "..", "..")
+        with open(os.path.join(root, "src", "web", "page.html"), encoding="utf-8") as template:
+            web_page.check_places(template.read(), contents.read(os.path.join(root, "packaging", "contents")))
+
     def test_the_pages_bill_of_materials_names_the_terminal_from_npm(self):
         record = web_page.page_components({"packages": [], "license": "MIT", "extractedLicenses": {}}, self.xterm)
         document = spdx.document("page.html", "0" * 64, record, "example", "1.0", "2026 someone",

@@ -286,6 +286,7 @@ async function main() {
             }
             if (number === 0) {
                 await accessible("at the first question");
+                expectEqual("the button that sends the answer", "Enter", await page.evaluate(() => document.querySelector("#answering button").textContent));
             }
             await answer(text, number);
             if (number === 1) {
@@ -317,6 +318,7 @@ async function main() {
             expectEqual("the lines that AT-SPI told of as added", lines.slice(1), events.filter(([type]) => type.includes(":add")).map(([, text]) => text));
         }
         await accessible("after the end");
+        expectEqual("the offer to start again", "Start the survey again", await page.evaluate(() => document.getElementById("again").textContent));
         expectEqual("text of the page's own measuring, shown", false, await page.evaluate(() => document.body.innerText.includes("0000000000")));
         if (desktop) {
             // With the keyboard alone: Tab goes on to the offer to start again.

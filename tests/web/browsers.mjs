@@ -397,11 +397,16 @@ async function webKitBrowser() {
             throw new Error("WebKitWebDriver did not start");
         }
     }
+    // Each call answers within its deadline, or fails naming itself: a driver that hangs would
+    // hold the test to its own timeout and say nothing.
     async function call(method, path, body) {
         const response = await fetch(base + path, {
             method,
             headers: { "Content-Type": "application/json" },
             body: body === undefined ? undefined : JSON.stringify(body),
+            signal: AbortSignal.timeout(30000),
+        }).catch((error) => {
+            throw new Error(`WebDriver ${method} ${path}: no answer (${error.name})`);
         });
         const answer = await response.json();
         if (answer.value?.error) {
@@ -414,10 +419,13 @@ async function webKitBrowser() {
     const browserOptions = { binary, args: ["--automation"] };
     return {
         async newPage() {
-            const session = await call("POST", "/session", {
-                capabilities: {
-                    alwaysMatch: { "webkitgtk:browserOptions": browserOptions, unhandledPromptBehavior: "ignore" },
-                },
+            const capabilities = {
+                alwaysMatch: { "webkitgtk:browserOptions": browserOptions, unhandledPromptBehavior: "ignore" },
+            };
+            // A busy machine may keep the browser from starting in time: it is started once more.
+            const session = await call("POST", "/session", { capabilities }).catch((error) => {
+                console.log(`retry: ${error.message}; starting WebKit's browser once more`);
+                return call("POST", "/session", { capabilities });
             });
             const at = `/session/${session.sessionId}`;
             const keyActions = (steps) => call("POST", `${at}/actions`, { actions: [{ type: "key", id: "keys", actions: steps }] });
@@ -499,7 +507,8 @@ async function webKitBrowser() {
                 // Errors and requests are not reported by WebDriver's classic protocol; the page's
                 // own policy (default-src 'none') refuses any request elsewhere.
                 problems: () => [],
-                close: () => call("DELETE", at),
+                // A browser that does not go in time is left to its driver, which ends with the test.
+                close: () => call("DELETE", at).catch((error) => console.log(`note: ${error.message}`)),
             };
         },
         async close() {

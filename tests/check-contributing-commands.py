@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Usage: check-contributing-commands.py CONTRIBUTING.md BUILD
+"""Usage: check-contributing-commands.py BUILD GUIDE...
 
-Every ctest command that CONTRIBUTING.md gives must run as printed and test something: none may
+Every ctest command that the developers' guides give (CONTRIBUTING.md and the guides it links)
+must run as printed and test something: none may
 hold Markdown's \\| (a | escaped for a table, which a shell passes on as it is, so that the
 pattern matches nothing), each one that picks tests by name or label says --no-tests=error, so
 that it fails where it picks none, and each one run in the README's build (--test-dir build)
@@ -48,16 +49,18 @@ def picked(command, build):
     return int(total.group(1)) if total else 0
 
 
-def main(contributing, build):
-    with open(contributing, encoding="utf-8") as file:
-        found = commands(file.read())
+def main(build, *guides):
+    found = []
+    for guide in guides:
+        with open(guide, encoding="utf-8") as file:
+            found += commands(file.read())
     failures = []
     for command in found:
         failures += ["%s: %s" % (command, problem) for problem in problems(command)]
         words = shlex.split(command)
         if "--test-dir" in words and words[words.index("--test-dir") + 1] == "build" and picked(command, build) == 0:
             failures.append("%s: picks no test of the README's build" % command)
-    print("%d ctest commands read from %s" % (len(found), contributing))
+    print("%d ctest commands read from %s" % (len(found), ", ".join(guides)))
     for failure in failures:
         print(failure)
     return 1 if failures or not found else 0

@@ -1,6 +1,6 @@
 # Included from tests/CMakeLists.txt: the release tests, on the downloads in
 # ACCIDENT_SURVEY_DOWNLOADS_TO_TEST as scripts/release makes them. What each checks is told once,
-# in CONTRIBUTING.md ("Tests"); here each kind of download has a small function that adds its
+# in packaging/README.md ("Tests"); here each kind of download has a small function that adds its
 # tests, and the table at the end calls them for each target of cmake/Targets.cmake.
 include(windows/WindowsChecks.cmake)
 include(${PROJECT_SOURCE_DIR}/cmake/Targets.cmake)

@@ -8,9 +8,6 @@
 
 namespace {
 
-// The bytes of an escape sequence arrive together; a lone Escape key is followed by nothing within this time.
-constexpr int escapeSequenceGapMs = 100;
-
 bool readByteSoon(int terminal, unsigned char& byte) {
     pollfd input{terminal, POLLIN, 0};
     return poll(&input, 1, escapeSequenceGapMs) == 1 && read(terminal, &byte, 1) == 1;

@@ -7,4 +7,8 @@
 // taken in the character set of the user's locale.
 void consumeKey(int terminal);
 
+// The bytes of an escape sequence arrive together; a lone Escape key is followed by nothing within
+// this time. The tests of the wait read it from here.
+constexpr int escapeSequenceGapMs = 100;
+
 #endif

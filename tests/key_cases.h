@@ -1,6 +1,7 @@
 #ifndef ACCIDENT_SURVEY_TESTS_KEY_CASES_H
 #define ACCIDENT_SURVEY_TESTS_KEY_CASES_H
 
+#include "key_posix.h"
 #include "terminal.h"
 
 #include <chrono>
@@ -27,7 +28,7 @@ struct KeyCase {
 };
 
 // The program's quiet time after a byte that may begin a longer key.
-constexpr std::chrono::milliseconds quietTime(100);
+constexpr std::chrono::milliseconds quietTime(escapeSequenceGapMs);
 
 // A case by its name, as gtest shows it.
 std::ostream& operator<<(std::ostream& os, const KeyCase& key);

@@ -52,7 +52,7 @@ MARKER = "z"
 # sends something else. They are bound here once, before the terminal starts, and the keymap is
 # read back to confirm it holds them, so that xdotool finds them there.
 CHARACTERS = ["eacute", "EuroSign"]
-QUIET_TIME = 0.3  # seconds; the program's quiet time after ESC is 0.1
+QUIET_TIME = 0.3  # seconds: three times the program's quiet time after ESC (src/key_posix.h)
 
 
 def read_when_there(path, timeout=20.0):

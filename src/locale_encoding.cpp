@@ -41,9 +41,9 @@ std::string_view defaultCodeset(const std::string& locale) {
     return {};
 }
 
-// A locale name is language[_territory][.codeset][@modifier], or a codeset alone, as macOS names
-// LC_CTYPE (and ssh passes it on); the codeset's spellings differ in case and in dashes and
-// underscores, which are left out here.
+} // namespace
+
+// The spellings of a codeset differ in case and in dashes and underscores, which are left out here.
 std::string normalCodeset(const std::string& locale) {
     const std::string_view listed = defaultCodeset(locale);
     if (!listed.empty()) {
@@ -59,8 +59,6 @@ std::string normalCodeset(const std::string& locale) {
     }
     return codeset;
 }
-
-} // namespace
 
 KeyEncoding usersKeyEncoding() {
     return encodingOfCodeset(normalCodeset(usersLocaleName()));

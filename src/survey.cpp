@@ -31,14 +31,6 @@ namespace {
     failUnanswered(ended.c_str());
 }
 
-// Only the stream's own extraction judges the line: "12 apples" yields 12 and "3.9" yields 3,
-// while a line without a leading number, or one outside the 32-bit range, fails.
-bool parseCount(const std::string& tempInput, std::int32_t& accidents) {
-    std::stringstream parser(tempInput);
-    parser >> accidents;
-    return !parser.fail();
-}
-
 bool extractCount(const std::string& tempInput, std::int32_t& accidents) {
     accidents = 0;
 #if defined(__cpp_exceptions)
@@ -61,6 +53,13 @@ void writeLine(const char* text) {
 }
 
 } // namespace
+
+// Only the stream's own extraction judges the line.
+bool parseCount(const std::string& tempInput, std::int32_t& accidents) {
+    std::stringstream parser(tempInput);
+    parser >> accidents;
+    return !parser.fail();
+}
 
 // Each call gets a copy of the region's name of its own.
 std::int32_t readAccidentCount(std::string regionName) { // NOLINT(performance-unnecessary-value-param)

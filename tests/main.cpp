@@ -1,3 +1,4 @@
+#include "no_test_matched.h"
 #include "survey_program.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,5 @@ int main(int argc, char** argv) {
     }
     setSurveyCommand(command, windows);
     const int status = RUN_ALL_TESTS();
-    // A filter that matches nothing is a mistake in the filter, not a pass.
-    if (testing::UnitTest::GetInstance()->test_to_run_count() == 0 && !testing::GTEST_FLAG(list_tests)) {
-        const std::string name = argv[0];
-        std::cerr << name.substr(name.rfind('/') + 1) << ": no test matches the filter " << testing::GTEST_FLAG(filter)
-                  << "\n";
-        return 1;
-    }
-    return status;
+    return noTestMatched(argv[0]) ? 1 : status;
 }

@@ -221,14 +221,14 @@ async function puppeteerBrowser(name, executable, screenReader) {
                 // element asked for) through AT-SPI, or without a screen reader, the DOM's text.
                 async spoken(selector) {
                     if (name === "firefox" && desktop === null) {
-                        return page.$eval(selector, (element) => element.textContent);
+                        return page.evaluate((chosen) => document.querySelector(chosen).textContent, selector);
                     }
                     if (name === "firefox") {
                         // AT-SPI hears of a change after the page has made it: what it says once
                         // it has caught up with the page, or after three seconds.
                         const end = Date.now() + 3000;
                         for (;;) {
-                            const [said, shown] = [await desktop.ask("text"), await page.$eval(selector, (element) => element.textContent)];
+                            const [said, shown] = [await desktop.ask("text"), await page.evaluate((chosen) => document.querySelector(chosen).textContent, selector)];
                             if (said === shown || Date.now() > end) {
                                 return said;
                             }

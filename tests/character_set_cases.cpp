@@ -109,12 +109,14 @@ void addGb18030(std::vector<KeyCase>& cases) {
                 {"\xff", "ls"}, // above the highest lead
                 {"\x81\x30\x81\x30", "ls"},
                 {"\xfe\x39\xfe\x39", "ls"},
-                {"\x81\x2f", "ls"},         // below the lowest digit: no shape goes on
-                {"\x81\x3a", "ls"},         // above the highest
-                {"\x81\x30\x80", "ls"},     // below the third byte's range
-                {"\x81\x30\xff", "ls"},     // above it
-                {"\x81\x30\x81\x81", "s"},  // no digit: 0x81 begins the next key, with the l
-                {"\x81\x30\xfe\x30", "ls"}, // the highest third byte
+                {"\x81\x2f", "ls"},          // below the lowest digit: no shape goes on
+                {"\x81\x3a", "ls"},          // above the highest
+                {"\x81\x30\x80", "ls"},      // below the third byte's range
+                {"\x81\x30\xff", "ls"},      // above it
+                {"\x81\x30\x81\x81", "s"},   // no digit: 0x81 begins the next key, with the l
+                {"\x81\x30\xfe\x30", "ls"},  // the highest third byte
+                {"\x9b\x31\x31\x7e", "~ls"}, // no CSI 1 1 ~: 0x9B leads a character here
+                {"\x8f:", "ls"},             // no SS3 either, whose parameter : would take the l as its end
             });
 }
 
@@ -129,8 +131,9 @@ void addGbk(std::vector<KeyCase>& cases) {
                 {"\x81\xfe", "ls"},
                 {"\xfe\x40", "ls"},
                 {"\xff", "ls"},
-                {"\x8f\x31", "ls"}, // 0x8F leads a character here: no SS3
-                {"\x9b", "s"},      // nor is 0x9B a CSI
+                {"\x8f\x31", "ls"},      // 0x8F leads a character here: no SS3
+                {"\x9b", "s"},           // nor is 0x9B a CSI
+                {"\x9b\x31\x7e", "~ls"}, // a character and a ~, not CSI 1 ~
             });
 }
 
@@ -143,6 +146,7 @@ void addEucSets(std::vector<KeyCase>& cases) {
                 {"\xf7\xa1", "ls"},
                 {"\xf7\xfe", "ls"},
                 {"\xf8", "ls"},
+                {"\xa1\x8f", "s"}, // 0x8F is no trail: it leads the next key, with the l
             });
     addKeys(cases, "euc_jp", "LANG=ja_JP.EUC-JP",
             {
@@ -165,6 +169,7 @@ void addEucSets(std::vector<KeyCase>& cases) {
                 {"\xa1\xa1", "ls"},
                 {"\xfe\xfe", "ls"},
                 {"\xff", "ls"},
+                {"\xa1\x8f", "s"}, // 0x8F is no trail: it leads the next key, with the l
             });
     addKeys(cases, "euc_tw", "LANG=zh_TW.EUC-TW",
             {
@@ -191,6 +196,7 @@ void addBig5Sets(std::vector<KeyCase>& cases) {
                 {"\xa4\xfe", "ls"},
                 {"\xf9\xfe", "ls"},
                 {"\xfa", "ls"},
+                {"\xa1\x8f", "s"}, // 0x8F is no trail: it leads the next key, with the l
             });
     addKeys(cases, "big5_hkscs", "LANG=zh_HK.BIG5-HKSCS",
             {
@@ -201,6 +207,7 @@ void addBig5Sets(std::vector<KeyCase>& cases) {
                 {"\x87\xa0", "s"}, // no trail: 0xA0 leads the next key, with the l
                 {"\xfe\xfe", "ls"},
                 {"\xff", "ls"},
+                {"\x9b\x31\x7e", "~ls"}, // a character and a ~, not CSI 1 ~
             });
 }
 

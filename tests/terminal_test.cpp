@@ -829,6 +829,13 @@ void rawWithoutFlowControl(termios& settings) {
     settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
 }
 
+// stty -icanon -echo -ixon min 1 time 1: the wait's own mode but for its read timer.
+void rawWithTimer(termios& settings) {
+    rawWithoutFlowControl(settings);
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 1;
+}
+
 void rawLike(termios& settings) {
     settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     settings.c_cc[VMIN] = 1;
@@ -889,6 +896,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingsCase{"icanon_echo_and_ixon_off_sigtstp", rawWithoutFlowControl, false, SIGTSTP},
                     SettingsCase{"icanon_echo_and_ixon_off_sigstop", rawWithoutFlowControl, false, SIGSTOP},
                     SettingsCase{"raw_like_sigstop", rawLike, false, SIGSTOP},
+                    SettingsCase{"icanon_echo_and_ixon_off_min_1_time_1_sigstop", rawWithTimer, false, SIGSTOP},
                     SettingsCase{"single_key_mode_already_sigtstp", singleKeyAlready, false, SIGTSTP},
                     changedMeanwhile("single_key_mode_then_ixon_on_sigstop", flowControl),
                     changedMeanwhile("single_key_mode_then_tab3_sigstop", tabsExpanded),

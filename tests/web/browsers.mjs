@@ -422,11 +422,18 @@ async function webKitBrowser() {
             const capabilities = {
                 alwaysMatch: { "webkitgtk:browserOptions": browserOptions, unhandledPromptBehavior: "ignore" },
             };
-            // A busy machine may keep the browser from starting in time: it is started once more.
-            const session = await call("POST", "/session", { capabilities }).catch((error) => {
-                console.log(`retry: ${error.message}; starting WebKit's browser once more`);
-                return call("POST", "/session", { capabilities });
-            });
+            // On a busy machine WebKit's WebDriver now and then never answers the start of its
+            // browser; it is asked again, twice at most, each time saying so.
+            let session = null;
+            for (let attempt = 1; session === null; attempt++) {
+                session = await call("POST", "/session", { capabilities }).catch((error) => {
+                    if (attempt === 3) {
+                        throw error;
+                    }
+                    console.log(`retry: ${error.message}; starting WebKit's browser again`);
+                    return null;
+                });
+            }
             const at = `/session/${session.sessionId}`;
             const keyActions = (steps) => call("POST", `${at}/actions`, { actions: [{ type: "key", id: "keys", actions: steps }] });
             const pointerActions = (steps) =>

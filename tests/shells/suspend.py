@@ -71,18 +71,37 @@ class Terminal:
         self.screen = ""
         self.seen = 0
 
-    def wait_for(self, text):
-        """Reads until text shows after what earlier calls found."""
+    def read_more(self, deadline, wanted):
+        """Reads what the terminal shows next; fails once the deadline has passed or the terminal
+        has closed, naming what was wanted."""
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([self.master], [], [], left)[0]:
+            raise Failure("%r never showed; the terminal shows %r" % (wanted, self.screen[self.seen:]))
+        try:
+            self.screen += os.read(self.master, 4096).decode("utf-8", "replace")
+        except OSError:
+            raise Failure("the terminal closed before %r showed: %r" % (wanted, self.screen[self.seen:]))
+
+    def wait_for(self, text, or_fail_at=None):
+        """Reads until text shows after what earlier calls found. With or_fail_at, fails at once
+        where that shows first, without text before it: where text was to end, something else did."""
         deadline = time.monotonic() + STEP_SECONDS
         while text not in self.screen[self.seen:]:
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([self.master], [], [], left)[0]:
-                raise Failure("%r never showed; the terminal shows %r" % (text, self.screen[self.seen:]))
-            try:
-                self.screen += os.read(self.master, 4096).decode("utf-8", "replace")
-            except OSError:
-                raise Failure("the terminal closed before %r showed: %r" % (text, self.screen[self.seen:]))
+            if or_fail_at is not None and or_fail_at in self.screen[self.seen:]:
+                raise Failure("%r was to show; the terminal shows %r" % (text, self.screen[self.seen:]))
+            self.read_more(deadline, text)
         self.seen = self.screen.index(text, self.seen) + len(text)
+
+    def shows_next(self, text):
+        """Reads until text shows right after what earlier calls found, and nothing else first; a
+        byte that differs fails at once."""
+        deadline = time.monotonic() + STEP_SECONDS
+        while not self.screen[self.seen:].startswith(text):
+            shown = self.screen[self.seen:self.seen + len(text)]
+            if not text.startswith(shown):
+                raise Failure("%r was to show next; the terminal shows %r" % (text, self.screen[self.seen:]))
+            self.read_more(deadline, text)
+        self.seen += len(text)
 
     def type(self, keys):
         os.write(self.master, keys.encode())
@@ -159,13 +178,18 @@ def wait_for_state(terminal, state):
 
 
 def answer_the_survey(terminal, sample):
+    """Types the sample's answers, each once its question shows, and reads the report and the
+    prompt. The shell may write what it likes before the program's first question, which ends
+    where the first ": " does; from there on the terminal shows the program's dialogue and the
+    echo of the answers alone, and the first byte that differs fails."""
     with open(os.path.join(sample, "answers")) as answers, open(os.path.join(sample, "dialogue")) as dialogue:
         typed = answers.read().split()
-        questions, _ = questions_and_rest(dialogue.read(), len(typed))
-    for question, answer in zip(questions, typed):
-        terminal.wait_for(question)
+        questions, rest = questions_and_rest(dialogue.read(), len(typed))
+    terminal.wait_for(questions[0], or_fail_at=": ")
+    for number, answer in enumerate(typed):
         terminal.type(answer + "\r")
-    terminal.wait_for(PROMPT)
+        after = questions[number + 1] if number + 1 < len(questions) else rest.replace("\n", "\r\n") + PROMPT
+        terminal.shows_next(answer + "\r\n" + after)
 
 
 def check_shell(program, sample, shell, home):

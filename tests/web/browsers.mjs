@@ -138,7 +138,23 @@ async function puppeteerBrowser(name, executable, screenReader) {
             });
             let dialogs = [];
             let answer = false;
+            // One DevTools session for the page, made when first needed.
             let devtools = null;
+            const devtoolsSession = async () => {
+                if (devtools === null) {
+                    devtools = await page.createCDPSession();
+                    await devtools.send("Accessibility.enable");
+                }
+                return devtools;
+            };
+            // The accessibility node of the element that selector finds.
+            const accessibilityNode = async (selector) => {
+                const session = await devtoolsSession();
+                const { root } = await session.send("DOM.getDocument", { depth: 0 });
+                const { nodeId } = await session.send("DOM.querySelector", { nodeId: root.nodeId, selector });
+                const { nodes } = await session.send("Accessibility.getPartialAXTree", { nodeId, fetchRelatives: false });
+                return nodes[0];
+            };
             page.on("dialog", async (dialog) => {
                 dialogs.push(dialog.type());
                 await (answer ? dialog.accept() : dialog.dismiss());
@@ -215,7 +231,7 @@ async function puppeteerBrowser(name, executable, screenReader) {
                 // What AT-SPI said of the live region since the last call, where it is read.
                 liveEvents: () => (desktop === null ? null : desktop.ask("log")),
                 // The DevTools protocol, where the engine speaks it.
-                devtools: () => (name === "firefox" ? null : page.createCDPSession()),
+                devtools: () => (name === "firefox" ? null : devtoolsSession()),
                 // The text of the element's accessibility subtree, as a screen reader gets it:
                 // Chromium's accessibility tree; in Firefox, the text of the live region (the one
                 // element asked for) through AT-SPI, or without a screen reader, the DOM's text.
@@ -237,25 +253,19 @@ async function puppeteerBrowser(name, executable, screenReader) {
                     }
                     // Node by node, down to the text of each: a long text's word boxes below it
                     // would take seconds to fetch.
-                    if (devtools === null) {
-                        devtools = await page.createCDPSession();
-                        await devtools.send("Accessibility.enable");
-                    }
-                    const { root } = await devtools.send("DOM.getDocument", { depth: 0 });
-                    const { nodeId } = await devtools.send("DOM.querySelector", { nodeId: root.nodeId, selector });
-                    const { nodes } = await devtools.send("Accessibility.getPartialAXTree", { nodeId, fetchRelatives: false });
+                    const session = await devtoolsSession();
                     const texts = [];
                     const walk = async (node) => {
                         if (node.role?.value === "StaticText") {
                             texts.push(node.name?.value ?? "");
                             return;
                         }
-                        const { nodes: children } = await devtools.send("Accessibility.getChildAXNodes", { id: node.nodeId });
+                        const { nodes: children } = await session.send("Accessibility.getChildAXNodes", { id: node.nodeId });
                         for (const child of children) {
                             await walk(child);
                         }
                     };
-                    await walk(nodes[0]);
+                    await walk(await accessibilityNode(selector));
                     return texts.join("");
                 },
                 // The element's accessible name: Chromium's accessibility tree's; in Firefox,
@@ -269,12 +279,7 @@ async function puppeteerBrowser(name, executable, screenReader) {
                         const focused = await page.evaluate((chosen) => document.activeElement === document.querySelector(chosen), selector);
                         return focused ? (await desktop.ask("focused"))[1] : `(${selector} has not the focus)`;
                     }
-                    const session = await page.createCDPSession();
-                    const { root } = await session.send("DOM.getDocument", { depth: 0 });
-                    const { nodeId } = await session.send("DOM.querySelector", { nodeId: root.nodeId, selector });
-                    const { nodes } = await session.send("Accessibility.getPartialAXTree", { nodeId, fetchRelatives: false });
-                    await session.detach();
-                    return nodes[0].name?.value ?? "";
+                    return (await accessibilityNode(selector)).name?.value ?? "";
                 },
                 // Leaves the page by reloading it, answering the question a page may ask first;
                 // says which questions were asked.

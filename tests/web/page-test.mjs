@@ -183,6 +183,12 @@ async function main() {
                 await sleep(50);
             }
         }
+        // The Linux program's dialogue for the answers typed one by one, up to the end of its nth
+        // question, is what a screen reader gets.
+        async function spokenThrough(typed, n) {
+            const screen = throughQuestion(typedScreen(linuxRun(typed.map((line) => `${line}\n`).join("")).out, typed), n);
+            expectEqual("the screen reader's text", screen, await waitFor(`question ${n}`, (t) => t.length >= screen.length));
+        }
         const questions = (text) => text.split(": ").length - 1;
         const asked = (number) =>
             waitFor(`question ${number}`, (shown) => questions(shown) >= number && shown.endsWith(": "));
@@ -243,7 +249,7 @@ async function main() {
                 await page.tap("#terminal");
                 expectEqual("what has the focus after a tap on the terminal", "answer", await focused());
             }
-            await steps({ page, spoken, status, statusBecomes, waitFor, asked, answer, paste, field, fieldName, focused, accessible, layoutWhere });
+            await steps({ page, spoken, spokenThrough, status, statusBecomes, waitFor, asked, answer, paste, field, fieldName, focused, accessible, layoutWhere });
             const problems = page.problems();
             if (problems.length > 0 && !problemsExpected) {
                 throw new CaseFailed(problems.join("\n"));
@@ -334,7 +340,7 @@ async function main() {
     });
 
     if (desktop) {
-        await onPage("Tab and Shift+Tab at a question, and every control reached, its focus shown", async ({ page, asked, focused, waitFor }) => {
+        await onPage("Tab and Shift+Tab at a question, and every control reached, its focus shown", async ({ page, asked, focused, spokenThrough }) => {
             await asked(1);
             const reached = [];
             for (let press = 0; press < 2; press++) {
@@ -351,8 +357,7 @@ async function main() {
             expectEqual("what has the focus after Shift+Tab twice", "answer", await focused());
             await page.type("4");
             await page.press("Enter");
-            const screen = throughQuestion(typedScreen(complete.out, ["4"]), 2);
-            expectEqual("the screen reader's text", screen, await waitFor("the second question", (t) => t.length >= screen.length));
+            await spokenThrough(["4"], 2);
         });
     }
 
@@ -401,7 +406,7 @@ async function main() {
         expectEqual("the screen reader's text", `${firstQuestion}7^\\\n`, await spoken());
     });
 
-    await onPage("Ctrl+H, Escape and Ctrl+J in an answer", async ({ page, asked, field, waitFor }) => {
+    await onPage("Ctrl+H, Escape and Ctrl+J in an answer", async ({ page, asked, field, spokenThrough }) => {
         await asked(1);
         await page.type("45");
         await page.chord("h");
@@ -409,11 +414,10 @@ async function main() {
         await page.type("6");
         expectEqual("the answer field after 45, Ctrl+H, Escape, 6", "46", await field());
         await page.chord("j");
-        const screen = throughQuestion(typedScreen(linuxRun("46\n").out, ["46"]), 2);
-        expectEqual("the screen reader's text", screen, await waitFor("the second question", (t) => t.length >= screen.length));
+        await spokenThrough(["46"], 2);
     });
 
-    await onPage("😀, 🇫🇷 and a combining accent, each taken back by one Backspace", async ({ page, asked, field, waitFor }) => {
+    await onPage("😀, 🇫🇷 and a combining accent, each taken back by one Backspace", async ({ page, asked, field, spokenThrough }) => {
         await asked(1);
         for (const character of ["😀", "🇫🇷", "e\u0301"]) {
             await page.type(`5${character}`);
@@ -426,8 +430,7 @@ async function main() {
         await asked(2);
         await page.type("😀");
         await page.press("Enter");
-        const screen = throughQuestion(typedScreen(linuxRun("5\n😀\n").out, ["5", "😀"]), 3);
-        expectEqual("the screen reader's text", screen, await waitFor("the third question", (t) => t.length >= screen.length));
+        await spokenThrough(["5", "😀"], 3);
     });
 
     await onPage("Ctrl+C with text selected copies it; without, it stops the survey", async ({ page, asked, field, status, statusBecomes, spoken }) => {
@@ -495,14 +498,13 @@ async function main() {
         expectEqual("the screen reader's text", screen, await waitFor("the fifth question", (t) => t.length >= screen.length));
     });
 
-    await onPage("an answer of 100,000 digits", async ({ asked, paste, waitFor }) => {
+    await onPage("an answer of 100,000 digits", async ({ asked, paste, spokenThrough }) => {
         await asked(1);
         const long = "9".repeat(100000);
         const pasted = Date.now();
         await paste(`${long}\n`);
         // Refused, and asked again: the program's output up to the end of the second question.
-        const screen = throughQuestion(typedScreen(linuxRun(`${long}\n`).out, [long]), 2);
-        expectEqual("the screen reader's text", screen, await waitFor("the question again", (t) => t.length >= screen.length));
+        await spokenThrough([long], 2);
         // A page that took longer would have stopped answering the person in the meantime.
         const took = Date.now() - pasted;
         expectEqual("whether the question came again within 5 s", true, took < 5000 || `after ${took} ms`);

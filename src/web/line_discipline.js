@@ -67,7 +67,7 @@ export function lineDiscipline(screen) {
         wake({ key: true });
     }
 
-    // Each character of data as cooked mode takes it; says whether a signal ended the input.
+    // Each character of data as cooked mode takes it, up to a signal key, which ends the input.
     function cooked(data) {
         for (const character of data) {
             const signal = signalKeys.get(character);

@@ -10,7 +10,7 @@ import { ProgramExit, wasiImports } from "./wasi.js";
 
 const status = document.getElementById("status");
 // What the page said before its code ran: why the survey cannot start, if it cannot.
-const cannotStart = document.getElementById("status").dataset.cannotStart;
+const cannotStart = status.dataset.cannotStart;
 // The terminal's module, which the page holds as it is, imported as a file of its own would be;
 // the engine reads it while the program is decoded and compiled.
 const terminalModule = new Blob([document.getElementById("terminal-module").textContent], { type: "text/javascript" });

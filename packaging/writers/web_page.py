@@ -128,9 +128,10 @@ def check_places(template, entries):
 
 
 def page(template, values, entry, xterm):
+    terminal = terminal_module(xterm)
     filled = dict(values)
     filled.update({"TERMINAL_STYLE": tools.read_text(terminal_style(xterm)),
-                   "TERMINAL_MODULE": script_text(terminal_module(xterm), module_text(terminal_module(xterm))),
+                   "TERMINAL_MODULE": script_text(terminal, module_text(terminal)),
                    "SCRIPT": script_text(entry, inlined(entry))})
     return tools.filled(template, filled)
 

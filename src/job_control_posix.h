@@ -34,7 +34,7 @@ struct WaitSignals {
     std::size_t count = 0;
     sigset_t outside{};    // the signal mask outside the wait
     sigset_t inside{};     // the mask while the wait waits: outside's, and the stops it takes
-    int stopsPending = -1; // readable while one of those stops is pending, or -1
+    int stopsPending = -1; // readable while one of those stops is pending, or -1 if none could be made
 };
 
 // What came in since the last look.

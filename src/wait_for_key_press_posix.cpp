@@ -100,8 +100,13 @@ void restoreTerminal(KeyWait& wait) {
 }
 
 // What ended a wait for a key or a signal: either, or input while another job has the terminal,
-// which is that job's to read.
+// which is that job's to read. The time to look for a pending stop again counts as a signal.
 enum class Woken { byKey, bySignal, inBackground };
+
+// Where no descriptor is left to watch the stops with, the wait looks for a pending one this
+// often: soon enough to stop at once as a person sees it, and the stop stays pending until then,
+// so that a SIGCONT that comes behind it still cancels it.
+constexpr timespec stopLookInterval{0, 50'000'000};
 
 // What the wait watches: the terminal while single-key mode is on, and the stops. Returns the
 // number of descriptors to look at.
@@ -124,13 +129,14 @@ bool isReady(int descriptor, const fd_set& readable) {
 }
 
 // Waits until a key comes, which it then reads whole, or a signal; the caught signals are let in
-// only inside pselect, and a stop, left pending, is seen there. Keys are watched only while
-// single-key mode is on.
+// only inside pselect, and a stop, left pending, is seen there, or when it is time to look.
+// Keys are watched only while single-key mode is on.
 Woken takeKeyOrSignal(bool watchKeys, const WaitSignals& signals) {
     fd_set readable;
     const int count = watchedDescriptors(readable, watchKeys, signals);
-    const int ready = pselect(count, &readable, nullptr, nullptr, nullptr, &signals.inside);
-    if ((ready < 0 && errno == EINTR) || (ready > 0 && isReady(signals.stopsPending, readable))) {
+    const timespec* lookAgain = signals.stopsPending < 0 ? &stopLookInterval : nullptr;
+    const int ready = pselect(count, &readable, nullptr, nullptr, lookAgain, &signals.inside);
+    if (ready == 0 || (ready < 0 && errno == EINTR) || (ready > 0 && isReady(signals.stopsPending, readable))) {
         return Woken::bySignal;
     }
     if (ready > 0 && !inForeground()) {

@@ -1,15 +1,16 @@
-// Preloaded into the program (LD_PRELOAD) by the test of a SIGCONT at the last moment before a
-// stop: the first time the program is about to stop itself (to raise a stop signal, to send one
-// to itself or its process group, or to unblock one that is pending), it holds there until the
-// test has sent its SIGCONT. It makes the file "reached" in the folder that ACCIDENT_SURVEY_HOLD
-// names, and goes on once the test has made the file "go" there, or after ten seconds.
+// Preloaded into the program (LD_PRELOAD) by the tests of a SIGCONT at a set moment of a stop's
+// handling, it holds the program there once, until the test has sent its SIGCONT: the first time
+// the program is about to stop itself (to raise a stop signal, to send one to itself or its process
+// group, or to unblock one that is pending), or, with ACCIDENT_SURVEY_HOLD_AT=look, the first time
+// it changes its signal mask while a stop is pending, before it has looked at the stop. It makes
+// "reached" in the folder that ACCIDENT_SURVEY_HOLD names, and goes on once the test has made the
+// file "go" there, or after ten seconds.
 
 #include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <string>
 
 #include <dlfcn.h>
@@ -31,13 +32,25 @@ void holdOnce() {
         return;
     }
     held = true;
-    std::ofstream(std::string(folder) + "/reached").put('\n');
+    // A folder, not a file: making it takes no descriptor, and the program may have none to spare.
+    mkdir((std::string(folder) + "/reached").c_str(), 0700);
     const std::string go = std::string(folder) + "/go";
     struct stat found {};
     for (int i = 0; i < 10000 && stat(go.c_str(), &found) != 0; ++i) {
         const timespec millisecond{0, 1000000};
         nanosleep(&millisecond, nullptr);
     }
+}
+
+bool holdsAtTheLook() {
+    const char* at = std::getenv("ACCIDENT_SURVEY_HOLD_AT");
+    return at != nullptr && std::string(at) == "look";
+}
+
+bool aStopIsPending() {
+    sigset_t pending;
+    sigpending(&pending);
+    return std::any_of(stops.begin(), stops.end(), [&](int stop) { return sigismember(&pending, stop) == 1; });
 }
 
 // Whether the new mask, as how and set make it from the present one, lets in a pending stop.
@@ -65,7 +78,7 @@ template <typename Function> Function next(const char* name) {
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): glibc names them with reserved names
 extern "C" int raise(int signal) {
-    if (isStop(signal)) {
+    if (isStop(signal) && !holdsAtTheLook()) {
         holdOnce();
     }
     return next<int (*)(int)>("raise")(signal);
@@ -73,7 +86,7 @@ extern "C" int raise(int signal) {
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int kill(pid_t process, int signal) {
-    if (isStop(signal) && (process == 0 || process == getpid() || process == -getpgrp())) {
+    if (isStop(signal) && !holdsAtTheLook() && (process == 0 || process == getpid() || process == -getpgrp())) {
         holdOnce();
     }
     return next<int (*)(pid_t, int)>("kill")(process, signal);
@@ -81,7 +94,7 @@ extern "C" int kill(pid_t process, int signal) {
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int sigprocmask(int how, const sigset_t* set, sigset_t* old) {
-    if (letsInAPendingStop(how, set)) {
+    if (holdsAtTheLook() ? aStopIsPending() : letsInAPendingStop(how, set)) {
         holdOnce();
     }
     return next<int (*)(int, const sigset_t*, sigset_t*)>("sigprocmask")(how, set, old);

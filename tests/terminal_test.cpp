@@ -368,6 +368,10 @@ struct StopSignalCase {
     int signal;
 };
 
+std::vector<StopSignalCase> stopSignalCases() {
+    return {{"sigtstp", SIGTSTP}, {"sigttin", SIGTTIN}, {"sigttou", SIGTTOU}};
+}
+
 class SigcontBehindAStop : public AtThePrompt, public testing::WithParamInterface<StopSignalCase> {};
 
 // The terminal's output held back while the program ends the prompt line for the stop, so that
@@ -384,14 +388,15 @@ TEST_P(SigcontBehindAStop, OvertakingItCancelsIt) {
 }
 
 // A SIGCONT close behind the stop, at whatever moment of the stop's handling it comes: before the
-// stop's handler runs, while it runs, while the wait puts the terminal back (its output is held
-// meanwhile, so that the stop cannot be carried out before the SIGCONT comes), cancels the stop,
-// and the prompt is shown again. Each cancelled stop leaves the stop's own handler in place, so a
-// stop that comes after them all still stops the program.
+// wait wakes, before it looks, while it puts the terminal back (its output is held meanwhile, so
+// that the stop cannot be carried out before the SIGCONT comes), cancels the stop, and the prompt
+// is shown again. A cancelled stop leaves the stops' actions and mask as they were, so a stop that
+// comes after them all still stops the program. The look and the last moment before the stop are
+// each held for, so that a SIGCONT comes there in every run, in SigcontWhileHeldAtTheStop.
 TEST_P(SigcontBehindAStop, CloseBehindItCancelsItWheneverItComes) {
     const int stop = GetParam().signal;
     // Every delay from 0 to 0.1 ms in steps of 0.1 µs: the moments at which a SIGCONT finds the
-    // stop's handler run and not yet looked at last only a few microseconds.
+    // stop pending and not yet looked at last only a few microseconds.
     for (int delay = 0; delay < 1000; ++delay) {
         holdOutput(run, true);
         kill(run.program, stop);
@@ -411,27 +416,50 @@ TEST_P(SigcontBehindAStop, CloseBehindItCancelsItWheneverItComes) {
     expectPromptAgainAfter("fg\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SigcontBehindAStop,
-                         testing::Values(StopSignalCase{"sigtstp", SIGTSTP}, StopSignalCase{"sigttin", SIGTTIN},
-                                         StopSignalCase{"sigttou", SIGTTOU}),
-                         byName);
+INSTANTIATE_TEST_SUITE_P(Signals, SigcontBehindAStop, testing::ValuesIn(stopSignalCases()), byName);
 
-// The SIGCONT comes at the last moment before the program would stop: a library preloaded into
-// the program holds it there (see hold_at_the_stop.cpp) until the SIGCONT is sent, which then
-// cancels the stop, as the system cancels every stop still pending when it sends a SIGCONT. A
-// stop that the program took and then raised itself would overtake the SIGCONT there.
-class SigcontAtTheLastMoment : public AtThePrompt, public testing::WithParamInterface<StopSignalCase> {
+// The SIGCONT comes at a set moment of the stop's handling: a library preloaded into the program
+// (see hold_at_the_stop.cpp) holds it there until the SIGCONT is sent, either at its first look at
+// the pending stop or at the last moment before it would stop. Either way the SIGCONT cancels the
+// stop, as the system cancels every stop still pending when it sends a SIGCONT, and the prompt is
+// shown again; a stop that the program took and then raised itself would overtake the SIGCONT. So
+// too where no descriptor is left to watch the stops with, and the wait looks for them itself.
+struct HeldStopCase {
+    std::string name;
+    int signal;
+    std::string holdAt; // "look", or "" for the last moment
+    bool spareDescriptor;
+};
+
+std::vector<HeldStopCase> heldStopCases() {
+    std::vector<HeldStopCase> cases;
+    for (const StopSignalCase& stop : stopSignalCases()) {
+        for (const bool spare : {true, false}) {
+            const std::string descriptors = spare ? "" : "_with_no_spare_descriptor";
+            cases.push_back({stop.name + "_at_the_look" + descriptors, stop.signal, "look", spare});
+            cases.push_back({stop.name + "_at_the_last_moment" + descriptors, stop.signal, "", spare});
+        }
+    }
+    return cases;
+}
+
+class SigcontWhileHeldAtTheStop : public AtThePrompt, public testing::WithParamInterface<HeldStopCase> {
 protected:
-    SigcontAtTheLastMoment()
+    SigcontWhileHeldAtTheStop()
         : folder(std::filesystem::temp_directory_path() / ("accident-survey-hold-" + std::to_string(getpid()))) {
         std::filesystem::create_directories(folder);
-        startWith.environment = {"LD_PRELOAD=" ACCIDENT_SURVEY_HOLD_AT_THE_STOP,
-                                 "ACCIDENT_SURVEY_HOLD=" + folder.string()};
     }
     void SetUp() override {
 #ifdef ACCIDENT_SURVEY_PROGRAM_SANITIZED
         GTEST_SKIP() << "a sanitized program cannot have a library preloaded before its sanitizers' own";
 #endif
+        const HeldStopCase& held = GetParam();
+        std::string preload = ACCIDENT_SURVEY_HOLD_AT_THE_STOP;
+        if (!held.spareDescriptor) {
+            preload += " " ACCIDENT_SURVEY_NO_SPARE_DESCRIPTOR;
+        }
+        startWith.environment = {"LD_PRELOAD=" + preload, "ACCIDENT_SURVEY_HOLD=" + folder.string(),
+                                 "ACCIDENT_SURVEY_HOLD_AT=" + held.holdAt};
         AtThePrompt::SetUp();
     }
 
@@ -453,9 +481,9 @@ protected:
     std::filesystem::path folder;
 };
 
-TEST_P(SigcontAtTheLastMoment, CancelsTheStop) {
+TEST_P(SigcontWhileHeldAtTheStop, CancelsTheStop) {
     kill(run.program, GetParam().signal);
-    ASSERT_TRUE(heldAtTheStop()) << "the program never came to stop itself: " << testing::PrintToString(run.screen);
+    ASSERT_TRUE(heldAtTheStop()) << "the program never came to the moment: " << testing::PrintToString(run.screen);
     kill(run.program, SIGCONT);
     std::ofstream(folder / "go").put('\n');
 
@@ -464,10 +492,32 @@ TEST_P(SigcontAtTheLastMoment, CancelsTheStop) {
     expectOneKeyEndsTheWait();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SigcontAtTheLastMoment,
-                         testing::Values(StopSignalCase{"sigtstp", SIGTSTP}, StopSignalCase{"sigttin", SIGTTIN},
-                                         StopSignalCase{"sigttou", SIGTTOU}),
-                         byName);
+INSTANTIATE_TEST_SUITE_P(Signals, SigcontWhileHeldAtTheStop, testing::ValuesIn(heldStopCases()), byName);
+
+// Where no descriptor is left to open, the one that watches the stops among them, the wait still
+// ends by a key, and a stop still stops it at once, the terminal put back first.
+class WithNoSpareDescriptor : public AtThePrompt {
+protected:
+    WithNoSpareDescriptor() { startWith.environment = {"LD_PRELOAD=" ACCIDENT_SURVEY_NO_SPARE_DESCRIPTOR}; }
+    void SetUp() override {
+#ifdef ACCIDENT_SURVEY_PROGRAM_SANITIZED
+        GTEST_SKIP() << "a sanitized program cannot have a library preloaded before its sanitizers' own";
+#endif
+        AtThePrompt::SetUp();
+    }
+};
+
+TEST_F(WithNoSpareDescriptor, AKeyEndsTheWait) {
+    expectOneKeyEndsTheWait();
+    EXPECT_EQ(shownAfterPrompt(), afterTheKey());
+}
+
+TEST_F(WithNoSpareDescriptor, AStopStopsItAtOnceWithTheTerminalPutBack) {
+    kill(run.program, SIGTSTP);
+    ASSERT_TRUE(showsNext(run, "\r\n" + stoppedAtTerminal(SIGTSTP, true), milliseconds(2000)));
+    typeKeys(run, "fg\r");
+    expectPromptAgainAfter("fg\r\n");
+}
 
 // A stop that comes once the key is read, while the program ends the prompt line (its output held
 // back meanwhile), is dropped with the wait: the program ends at once, with status 0.

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,10 +16,6 @@
 #include <fcntl.h>
 
 namespace {
-
-std::string diagnostic(const std::string& reason, int error) {
-    return "accident-survey: " + reason + ": " + std::strerror(error) + "\n";
-}
 
 struct FailureCase {
     std::string name;
@@ -68,17 +63,15 @@ RunOptions nonBlockingPipeAnsweredLate() {
     return options;
 }
 
-const std::string unreadable = "could not read standard input";
-
 INSTANTIATE_TEST_SUITE_P(ReadError, Failure,
                          testing::Values(FailureCase{"directory", readFrom("/", O_RDONLY), question("North") + "\n",
-                                                     diagnostic(unreadable, EISDIR)},
+                                                     diagnostic("unreadable", EISDIR)},
                                          FailureCase{"write_only", readFrom("/dev/null", O_WRONLY),
-                                                     question("North") + "\n", diagnostic(unreadable, EBADF)},
+                                                     question("North") + "\n", diagnostic("unreadable", EBADF)},
                                          FailureCase{"closed", closedStdin(), question("North") + "\n",
-                                                     diagnostic(unreadable, EBADF)},
+                                                     diagnostic("unreadable", EBADF)},
                                          FailureCase{"non_blocking_pipe_answered_late", nonBlockingPipeAnsweredLate(),
-                                                     question("North") + "\n", diagnostic(unreadable, EAGAIN)}),
+                                                     question("North") + "\n", diagnostic("unreadable", EAGAIN)}),
                          [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 RunOptions toFullDevice(const std::string& input, bool endless) {
@@ -105,21 +98,20 @@ RunOptions toGoneReaderIgnoringSigpipe(const std::string& input, bool endless) {
     return options;
 }
 
-const std::string unwritable = "could not write to standard output";
-
 // Endless refused answers never let the survey end by itself: only the failed write can.
 INSTANTIATE_TEST_SUITE_P(
     WriteError, Failure,
     testing::Values(
-        FailureCase{"full_device_endless_refusals", toFullDevice("abc\n", true), "", diagnostic(unwritable, ENOSPC)},
+        FailureCase{"full_device_endless_refusals", toFullDevice("abc\n", true), "", diagnostic("unwritable", ENOSPC)},
         FailureCase{"gone_reader_endless_refusals", toGoneReaderIgnoringSigpipe("abc\n", true), "",
-                    diagnostic(unwritable, EPIPE)},
-        FailureCase{"full_device_complete_survey", toFullDevice(fiveCounts, false), "", diagnostic(unwritable, ENOSPC)},
-        FailureCase{"closed_complete_survey", closedStdout(fiveCounts), "", diagnostic(unwritable, EBADF)},
+                    diagnostic("unwritable", EPIPE)},
+        FailureCase{"full_device_complete_survey", toFullDevice(fiveCounts, false), "",
+                    diagnostic("unwritable", ENOSPC)},
+        FailureCase{"closed_complete_survey", closedStdout(fiveCounts), "", diagnostic("unwritable", EBADF)},
         FailureCase{"gone_reader_complete_survey", toGoneReaderIgnoringSigpipe(fiveCounts, false), "",
-                    diagnostic(unwritable, EPIPE)},
+                    diagnostic("unwritable", EPIPE)},
         // Input ends too, but only after the output has failed.
-        FailureCase{"full_device_no_input", toFullDevice("", false), "", diagnostic(unwritable, ENOSPC)}),
+        FailureCase{"full_device_no_input", toFullDevice("", false), "", diagnostic("unwritable", ENOSPC)}),
     [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 // Standard output a file that fills up: the run ends at the first write that fails, and the
@@ -169,10 +161,10 @@ std::string questionsAndFirstReportLine() {
 
 INSTANTIATE_TEST_SUITE_P(Writes, FullFile,
                          testing::Values(FullFileCase{"after_the_first_report_line", answered("3\n1\n4\n1\n5\n"),
-                                                      questionsAndFirstReportLine(), diagnostic(unwritable, EFBIG)},
+                                                      questionsAndFirstReportLine(), diagnostic("unwritable", EFBIG)},
                                          FullFileCase{"after_the_first_question_with_input_a_directory",
                                                       readFrom("/", O_RDONLY), question("North"),
-                                                      diagnostic(unreadable, EISDIR)}),
+                                                      diagnostic("unreadable", EISDIR)}),
                          [](const testing::TestParamInfo<FullFileCase>& param) { return param.param.name; });
 
 TEST(WriteError, ReaderThatGoesAwayEndsTheProgramBySigpipe) {
@@ -203,7 +195,7 @@ void expectOutOfMemory(const RunResult& result) {
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.out, question("North") + "\n");
-    EXPECT_EQ(result.err, "accident-survey: out of memory\n");
+    EXPECT_EQ(result.err, diagnostic("out-of-memory"));
     EXPECT_EQ(result.exitCode, 1);
 }
 

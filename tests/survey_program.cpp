@@ -1,5 +1,6 @@
 #include "survey_program.h"
 
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -188,4 +189,8 @@ std::string everyQuestion() {
 
 std::string report(const std::string& region, const std::string& total) {
     return filledIn(filledIn(sampleText("report"), "{region}", region), "{total}", total);
+}
+
+std::string diagnostic(const std::string& name, int error) {
+    return filledIn(sampleText(name), "{reason}", std::strerror(error));
 }

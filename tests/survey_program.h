@@ -33,6 +33,8 @@ std::string report(const std::string& region, const std::string& total);
 extern const std::string notANumber;
 extern const std::string negativeNumber;
 extern const std::string inputEnded;
+// A failed run's diagnostic, by its name there, with the system's words for error as its reason.
+std::string diagnostic(const std::string& name, int error = 0);
 
 // Text as a terminal shows it: each line ended by CR LF.
 std::string atTerminal(const std::string& text);

@@ -1268,9 +1268,7 @@ TEST_P(FullOutputAtTerminal, EndsTheRunAtOnceWithTheReasonOfThatWrite) {
     ASSERT_TRUE(waitForEnding(run, end)) << run.screen;
     EXPECT_EQ(end.status, 1);
     EXPECT_TRUE(end.sameSettings);
-    EXPECT_NE(run.screen.find("accident-survey: could not write to standard output: File too large\r\n"),
-              std::string::npos)
-        << run.screen;
+    EXPECT_NE(run.screen.find(atTerminal(diagnostic("unwritable", EFBIG))), std::string::npos) << run.screen;
     EXPECT_EQ(run.screen.find("[stopped"), std::string::npos) << run.screen;
     EXPECT_EQ(fileText(), GetParam().fits);
 }

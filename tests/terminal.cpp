@@ -81,6 +81,10 @@ void startSignalsAsAsked(const TerminalOptions& options) {
     if (!options.outputPath.empty()) {
         redirectOutput(options);
     }
+    if (options.descriptorLimit != 0) {
+        const rlimit limit{options.descriptorLimit, options.descriptorLimit};
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
     execCommand(command);
 }
 

@@ -48,6 +48,7 @@ struct TerminalOptions {
     std::vector<int> ignoredSignals;      // as a script's & leaves SIGINT and SIGQUIT ignored
     std::vector<int> blockedSignals;
     void (*changeSettings)(termios&) = nullptr; // what stty did to the terminal before it starts
+    unsigned long descriptorLimit = 0;          // as ulimit -n sets it (RLIMIT_NOFILE), if not 0
     // It runs in the reporter's own process group, which no shell can continue (orphaned), since
     // the reporter's parent is outside the terminal's session. SIGUSR2 to the reporter then gives
     // the terminal to another process group, putting the program's in the background.

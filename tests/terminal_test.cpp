@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <link.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -494,15 +496,46 @@ TEST_P(SigcontWhileHeldAtTheStop, CancelsTheStop) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SigcontWhileHeldAtTheStop, testing::ValuesIn(heldStopCases()), byName);
 
+// One of a file's structures, as it stands at offset.
+template <typename Structure> bool readAt(std::ifstream& file, std::streamoff offset, Structure& structure) {
+    file.seekg(offset);
+    // NOLINTNEXTLINE(*-reinterpret-cast): a file's bytes
+    return static_cast<bool>(file.read(reinterpret_cast<char*>(&structure), sizeof structure));
+}
+
+// Whether the program is linked statically: an ELF file of this system's class that names no
+// loader (no PT_INTERP header).
+bool linkedStatically(const std::string& program) {
+    std::ifstream file(program, std::ios::binary);
+    ElfW(Ehdr) header{};
+    if (!readAt(file, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < header.e_phnum; ++i) {
+        ElfW(Phdr) entry{};
+        if (!readAt(file, static_cast<std::streamoff>(header.e_phoff + i * header.e_phentsize), entry) ||
+            entry.p_type == PT_INTERP) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Where no descriptor is left to open, the one that watches the stops among them, the wait still
-// ends by a key, and a stop still stops it at once, the terminal put back first.
+// ends by a key, and a stop still stops it at once, the terminal put back first. A program linked
+// statically (a download) is started under ulimit -n 3; one that is not could not load its
+// libraries so, and the preloaded library lowers its limit once they are loaded.
 class WithNoSpareDescriptor : public AtThePrompt {
 protected:
-    WithNoSpareDescriptor() { startWith.environment = {"LD_PRELOAD=" ACCIDENT_SURVEY_NO_SPARE_DESCRIPTOR}; }
     void SetUp() override {
+        if (linkedStatically(surveyCommand().front())) {
+            startWith.descriptorLimit = 3;
+        } else {
 #ifdef ACCIDENT_SURVEY_PROGRAM_SANITIZED
-        GTEST_SKIP() << "a sanitized program cannot have a library preloaded before its sanitizers' own";
+            GTEST_SKIP() << "a sanitized program cannot have a library preloaded before its sanitizers' own";
 #endif
+            startWith.environment = {"LD_PRELOAD=" ACCIDENT_SURVEY_NO_SPARE_DESCRIPTOR};
+        }
         AtThePrompt::SetUp();
     }
 };

@@ -170,8 +170,9 @@ function(linux_archive_tests archive archiveName oldestCpu native)
     release_terminal_tests(${target} "" ${oldestCpu} ${program})
     if(native)
         release_pipe_tests(${target}.native release ${releaseScripts}/in-empty-root.sh ${emptyRoot} /accident-survey)
-        # Natively, every character set's ranges and names too, and Ctrl+Z in each real shell.
-        release_terminal_tests(${target}.native ":CharacterSets/KeyPress.*" ${program})
+        # Natively, every character set's ranges and names too, the wait under ulimit -n 3, and
+        # Ctrl+Z in each real shell.
+        release_terminal_tests(${target}.native ":CharacterSets/KeyPress.*:WithNoSpareDescriptor.*" ${program})
         release_test(release.${target}.shells TIMEOUT 300
             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/shells/suspend.py ${program}
                 ${CMAKE_CURRENT_SOURCE_DIR}/sample)

@@ -545,8 +545,13 @@ TEST_F(WithNoSpareDescriptor, AKeyEndsTheWait) {
     EXPECT_EQ(shownAfterPrompt(), afterTheKey());
 }
 
+// By kill, then by Ctrl+Z at the prompt shown again.
 TEST_F(WithNoSpareDescriptor, AStopStopsItAtOnceWithTheTerminalPutBack) {
     kill(run.program, SIGTSTP);
+    ASSERT_TRUE(showsNext(run, "\r\n" + stoppedAtTerminal(SIGTSTP, true), milliseconds(2000)));
+    typeKeys(run, "fg\r");
+    ASSERT_TRUE(showsNext(run, "fg\r\n" + prompt));
+    typeKeys(run, "\x1a");
     ASSERT_TRUE(showsNext(run, "\r\n" + stoppedAtTerminal(SIGTSTP, true), milliseconds(2000)));
     typeKeys(run, "fg\r");
     expectPromptAgainAfter("fg\r\n");

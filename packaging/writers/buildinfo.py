@@ -19,6 +19,7 @@ import _json
 import hashlib
 import json
 import os
+import shlex
 import subprocess
 import sys
 
@@ -74,6 +75,17 @@ def toolchain_packages(target):
     return packages
 
 
+def linker_of(compiler, target):
+    """The linker that the compiler runs to link a program for target, as the last command that
+    its -### prints for a link names it: Debian's clang runs a versioned wasm-ld (wasm-ld-14),
+    which -print-prog-name=wasm-ld does not find where the unversioned link is not installed."""
+    command = [compiler, target, "-###", "-x", "c++", "-", "-o", os.devnull]
+    done = subprocess.run(command, input="", capture_output=True, text=True, check=False)
+    if done.returncode != 0 or not done.stderr.strip():
+        raise tools.ToolFailed("%s failed (status %d): %s" % (" ".join(command), done.returncode, done.stderr.strip()))
+    return shlex.split(done.stderr.strip().splitlines()[-1])[0]
+
+
 def web_toolchain_packages(build):
     """The packages of what built the WebAssembly downloads in build, as its web-toolchain names them:
     the compiler, its linker, the WASI C library, the C++ library and the compiler's runtime linked
@@ -82,8 +94,7 @@ def web_toolchain_packages(build):
     tools_named = dict(line.split(" ", 1) for line in tools.read_text(os.path.join(build, "web-toolchain")).splitlines())
     compiler, target = tools_named["compiler"], "--target=" + tools_named["target"]
     packages = packages_with_libraries(compiler)
-    linker = tools.run(compiler, target, "-print-prog-name=wasm-ld").strip()
-    packages.extend(packages_with_libraries(linker if "/" in linker else program_path(linker)))
+    packages.extend(packages_with_libraries(linker_of(compiler, target)))
     for library in ("libc.a", "libc++.a", "libc++abi.a"):
         packages.append(tools.owning_package(tools.run(compiler, target, "-print-file-name=" + library).strip()))
     packages.append(tools.owning_package(tools.run(compiler, target, "-print-libgcc-file-name").strip()))

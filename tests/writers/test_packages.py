@@ -197,6 +197,21 @@ class RecordsTest(unittest.TestCase):
                                   'Environment:\n LC_ALL="C"\n SOURCE_DATE_EPOCH="5"\n TZ="UTC"\n'
                                   "Installed-Build-Depends:\n dpkg (= 1.21),\n tar (= 1.34)\n")
 
+    def test_linker_is_the_one_the_compiler_runs(self):
+        # A compiler that prints, as clang's -### does, the commands of a link: the last is the
+        # linker's, its path quoted. One that fails names itself.
+        with tempfile.TemporaryDirectory() as folder:
+            compiler = os.path.join(folder, "cc")
+            with open(compiler, "w", encoding="utf-8") as script:
+                script.write('#!/bin/sh\n[ "$1" = --target=wasm32-wasi ] || { echo "no such target" >&2; exit 1; }\n'
+                             'echo \'Target: wasm32-unknown-wasi\' >&2\n'
+                             'echo \' "/usr/bin/clang-14" "-cc1" "-o" "a.o"\' >&2\n'
+                             'echo \' "/opt/llvm bin/wasm-ld-14" "-m" "wasm32" "a.o"\' >&2\n')
+            os.chmod(compiler, 0o755)
+            self.assertEqual(buildinfo.linker_of(compiler, "--target=wasm32-wasi"), "/opt/llvm bin/wasm-ld-14")
+            with self.assertRaisesRegex(buildinfo.tools.ToolFailed, "no such target"):
+                buildinfo.linker_of(compiler, "--target=riscv")
+
 
 if __name__ == "__main__":
     unittest.main()

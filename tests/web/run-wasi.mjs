@@ -7,5 +7,7 @@ import { WASI } from "node:wasi";
 const [program, ...args] = process.argv.slice(2);
 const wasi = new WASI({ version: "preview1", args: [program, ...args], returnOnExit: true });
 const module = await WebAssembly.compile(await readFile(program));
-const instance = await WebAssembly.instantiate(module, wasi.getImportObject());
+// The import object as wasiImport gives it, which Node.js 18 (Debian 12's) has as well as 20;
+// getImportObject() came with 20.
+const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi.wasiImport });
 process.exitCode = wasi.start(instance);

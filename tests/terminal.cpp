@@ -43,6 +43,15 @@ void redirectOutput(const TerminalOptions& output) {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// In a child: killed when parent, its parent, ends, so that a test killed at its time limit leaves
+// no reporter and no program behind (one that is not ended by the terminal's hangup among them).
+void endWith(pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) {
+        _exit(125);
+    }
+}
+
 void startSignalsAsAsked(const TerminalOptions& options) {
     for (const int signal : shellSignals) {
         std::signal(signal, SIG_DFL);
@@ -196,8 +205,10 @@ void giveTerminalAway(int /*signal*/) {
     if (pipe(gate.data()) != 0) {
         _exit(126);
     }
+    const pid_t reporter = getpid();
     const pid_t program = fork();
     if (program == 0) {
+        endWith(reporter);
         close(gate[1]);
         execProgram(command, options, gate[0]);
     }
@@ -332,11 +343,13 @@ TerminalRun startInTerminal(const std::vector<std::string>& command, const Termi
     winsize size{};
     size.ws_row = 24;
     size.ws_col = 80;
+    const pid_t test = getpid();
     run.reporter = forkpty(&run.master, nullptr, nullptr, &size);
     if (run.reporter < 0) {
         throw std::runtime_error("forkpty failed");
     }
     if (run.reporter == 0) {
+        endWith(test);
         report(command, options);
     }
     if (waitForText(run, "[pid ")) {
